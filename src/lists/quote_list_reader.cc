@@ -1,0 +1,45 @@
+#include "lists/quote_list_reader.h"
+
+#include "platform/line_scan.h"
+#include "platform/number_scan.h"
+
+namespace tollvane {
+namespace {
+
+void trimTrailingBlanks(char* text, std::size_t width) {
+  text[width] = '\0';
+  std::size_t length = 0;
+  while (length < width && text[length] != '\0') ++length;
+  while (length > 0 && isBlank(text[length - 1])) text[--length] = '\0';
+}
+
+}  // namespace
+
+void terminateAndTrim(ShareRecord& record) {
+  trimTrailingBlanks(record.code, kCodeWidth);
+  trimTrailingBlanks(record.name, kNameWidth);
+}
+
+EarlierListResult readEarlierList(LineReader& list, ShareTable& table) {
+  std::size_t count = 0;
+  char unusedName[kNameWidth];
+  for (;;) {
+    ReadStatus status = list.readLine();
+    if (status == ReadStatus::kEnd) return {true, count};
+    if (status == ReadStatus::kError) return {false, count};
+    ShareRecord& entry = table.slotGrowing(++count);
+    scanQuoteLine(list.line(), entry.code, unusedName, entry.earlierPrice);
+    trimTrailingBlanks(entry.code, kCodeWidth);
+  }
+}
+
+ReadStatus readLaterLine(LineReader& list, ShareTable& table) {
+  ReadStatus status = list.readLine();
+  if (status != ReadStatus::kLine) return status;
+  ShareRecord& line = table.scratch();
+  scanQuoteLine(list.line(), line.code, line.name, line.laterPrice);
+  terminateAndTrim(line);
+  return status;
+}
+
+}  // namespace tollvane

@@ -1,0 +1,34 @@
+// Reading quote lists: the earlier list as a whole into slots 1 and up, and
+// the later list one line at a time into slot 0.
+#pragma once
+
+#include <cstddef>
+
+#include "lists/share_table.h"
+#include "platform/line_reader.h"
+
+namespace tollvane {
+
+struct EarlierListResult {
+  // False when the list could not be read to its end.
+  bool readOk;
+  // The number of reads, each of which took a slot.
+  std::size_t entryCount;
+};
+
+// Reads the earlier list to its end: read n goes to slot n (its code and its
+// price; the name is read past). Grows the table as needed; throws
+// std::bad_alloc when it cannot.
+EarlierListResult readEarlierList(LineReader& list, ShareTable& table);
+
+// Reads one later-list line into slot 0, then terminates and trims its code
+// and name. Whatever the scan does not reach keeps the bytes the previous
+// line left there. Returns kEnd at the end of the list, kError when the read
+// failed.
+ReadStatus readLaterLine(LineReader& list, ShareTable& table);
+
+// Puts terminators behind the code and the name and removes their trailing
+// TABs and SPACEs.
+void terminateAndTrim(ShareRecord& record);
+
+}  // namespace tollvane

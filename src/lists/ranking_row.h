@@ -1,0 +1,40 @@
+// Matching a later-list line to the earlier list and making the figures and
+// texts that both reports print for it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "lists/code_index.h"
+#include "lists/number_text.h"
+#include "lists/share_table.h"
+
+namespace tollvane {
+
+struct RankingRow {
+  // The 1-based number of the later-list read.
+  std::uint32_t laterRank;
+  // The matched earlier-list slot, which is the share's earlier rank; 0 when
+  // the code is not in the earlier list.
+  std::uint32_t earlierRank;
+  // The later-list name, trailing blanks removed (slot 0's name).
+  const char* name;
+  double laterPrice;
+  // The matched slot's price; 0 on an unmatched row.
+  double earlierPrice;
+  NumberText laterPriceText;
+  // Empty on an unmatched row.
+  NumberText earlierPriceText;
+  // The percentage change, or seven hyphens on an unmatched row.
+  NumberText changeText;
+
+  bool matched() const { return earlierRank != 0; }
+};
+
+// Matches slot 0's code against slots 1 to the entry count through `index`:
+// the first slot with an equal code is the match, and it records the line
+// (its laterPrice takes slot 0's, its earlierRank its own number). Then makes
+// the row's figures. The row refers to slot 0's name.
+RankingRow makeRankingRow(ShareTable& table, const CodeIndex& index, std::uint32_t laterRank);
+
+}  // namespace tollvane

@@ -1,0 +1,65 @@
+// The table in which a run keeps its data. Slot 0 holds the later-list line
+// being handled (and is exchange space for sorting the movers), slots 1 and up
+// hold the earlier list in file order, and the mover fields of slots 1 and up
+// hold the mover entries: one slot serves an earlier-list entry and a mover
+// entry at once, through different fields.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/line_scan.h"
+
+namespace tollvane {
+
+struct ShareRecord {
+  // The code and the name, trailing blanks removed. Earlier-list slots use
+  // `code` only; slot 0 holds the current later-list line's code and name.
+  char code[kCodeWidth + 1];
+  char name[kNameWidth + 1];
+  // The price read from the earlier list, 0 where none was read.
+  double earlierPrice;
+  // Slot 0: the current later-list line's price. Earlier-list slots: the price
+  // of the latest later-list line that matched the slot.
+  double laterPrice;
+  // 0 until a later-list line matches the slot, then the slot's own number.
+  std::int32_t earlierRank;
+  // Mover fields: one rank shift and its name in three copies, each ordered
+  // for its own column of the movers table.
+  std::int32_t shiftAbs;
+  std::int32_t shiftRight;
+  std::int32_t shiftLeft;
+  char nameAbs[kNameWidth + 1];
+  char nameRight[kNameWidth + 1];
+  char nameLeft[kNameWidth + 1];
+};
+
+class ShareTable {
+ public:
+  static constexpr std::size_t kInitialSlots = 512;
+
+  // Allocates kInitialSlots zero-filled slots. Throws std::bad_alloc.
+  ShareTable();
+
+  // Slot `index`, which must exist.
+  ShareRecord& operator[](std::size_t index) { return slots_[index]; }
+  const ShareRecord& operator[](std::size_t index) const { return slots_[index]; }
+
+  // Slot `index`, growing the table with zero-filled slots when it is not
+  // there yet, exactly as if the table had always been that large. Throws
+  // std::bad_alloc when the table cannot grow.
+  ShareRecord& slotGrowing(std::size_t index);
+
+  // The number of slots, slot 0 included.
+  std::size_t size() const { return slots_.size(); }
+
+  // The scratch slot.
+  ShareRecord& scratch() { return slots_[0]; }
+  const ShareRecord& scratch() const { return slots_[0]; }
+
+ private:
+  std::vector<ShareRecord> slots_;
+};
+
+}  // namespace tollvane

@@ -1,0 +1,41 @@
+// Access to the file system: the existence test of a quote list, opening a
+// quote list for reading, creating a report, and the console. The run goes
+// through the FileSystem interface so that tests can change what happens
+// between the existence test and the opening.
+#pragma once
+
+#include <memory>
+
+#include "platform/byte_stream.h"
+
+namespace tollvane {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // True when `path` names any file-system entry, following symbolic links:
+  // a file, a directory, a FIFO or a device. A dangling link does not exist.
+  virtual bool exists(const char* path) = 0;
+
+  // Opens `path` for reading. Returns null unless it could be opened and is a
+  // regular file; a directory, FIFO or device is never read.
+  virtual std::unique_ptr<ByteSource> openList(const char* path) = 0;
+
+  // Creates `path` for writing, truncating an existing file in place. Returns
+  // null when it cannot be created or opened for writing.
+  virtual std::unique_ptr<ByteSink> createReport(const char* path) = 0;
+};
+
+// The real file system, relative to the current directory.
+class PosixFileSystem final : public FileSystem {
+ public:
+  bool exists(const char* path) override;
+  std::unique_ptr<ByteSource> openList(const char* path) override;
+  std::unique_ptr<ByteSink> createReport(const char* path) override;
+};
+
+// Standard output, as a sink that never closes the descriptor.
+std::unique_ptr<ByteSink> standardOutput();
+
+}  // namespace tollvane

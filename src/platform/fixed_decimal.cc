@@ -1,0 +1,92 @@
+#include "platform/fixed_decimal.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace tollvane {
+namespace {
+
+std::size_t copyText(const char* text, char* out) {
+  std::size_t size = std::strlen(text);
+  std::memcpy(out, text, size);
+  return size;
+}
+
+}  // namespace
+
+std::size_t formatFixedDecimal(double value, int decimals, char* out) {
+  decimals = std::clamp(decimals, 0, kMaxFixedDecimals);
+  const bool negative = std::signbit(value);
+  if (std::isnan(value)) return copyText(negative ? "-nan" : "nan", out);
+  if (std::isinf(value)) return copyText(negative ? "-infinity" : "infinity", out);
+
+  // The shortest round-trip digits d0 d1 ... d(n-1) and the exponent e of d0:
+  // the value is d0.d1d2... times ten to the e.
+  char digits[kFixedDecimalCapacity];
+  int count = 1;
+  int exponent = 0;
+  digits[0] = '0';
+  const double magnitude = std::fabs(value);
+  if (magnitude != 0) {
+    char scientific[40];
+    auto result = std::to_chars(scientific, scientific + sizeof scientific, magnitude,
+                                std::chars_format::scientific);
+    const char* p = scientific;
+    count = 0;
+    while (p != result.ptr && *p != 'e') {
+      if (*p != '.') digits[count++] = *p;
+      ++p;
+    }
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
+  }
+
+  // Keep the digits down to the place of the last decimal; `kept` is how many
+  // that is, and the first dropped digit decides the rounding.
+  const int kept = exponent + decimals + 1;
+  bool roundUp = false;
+  if (kept <= 0) {
+    roundUp = kept == 0 && digits[0] >= '5';
+    digits[0] = '0';
+    count = 1;
+  } else if (kept < count) {
+    roundUp = digits[kept] >= '5';
+    count = kept;
+  } else {
+    std::fill(digits + count, digits + kept, '0');
+    count = kept;
+  }
+  if (roundUp) {
+    int i = count - 1;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      std::memmove(digits + 1, digits, static_cast<std::size_t>(count));
+      digits[0] = '1';
+      ++count;
+    }
+  }
+  // Now the last digit is the last decimal. Give it at least one integer digit.
+  if (count <= decimals) {
+    const int lead = decimals + 1 - count;
+    std::memmove(digits + lead, digits, static_cast<std::size_t>(count));
+    std::fill(digits, digits + lead, '0');
+    count = decimals + 1;
+  }
+
+  std::size_t size = 0;
+  if (negative) out[size++] = '-';
+  const int integerDigits = count - decimals;
+  std::memcpy(out + size, digits, static_cast<std::size_t>(integerDigits));
+  size += static_cast<std::size_t>(integerDigits);
+  if (decimals > 0) {
+    out[size++] = '.';
+    std::memcpy(out + size, digits + integerDigits, static_cast<std::size_t>(decimals));
+    size += static_cast<std::size_t>(decimals);
+  }
+  return size;
+}
+
+}  // namespace tollvane

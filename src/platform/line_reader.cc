@@ -1,0 +1,73 @@
+#include "platform/line_reader.h"
+
+#include <utility>
+
+namespace tollvane {
+
+LineReader::LineReader(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+
+bool LineReader::refill() {
+  if (atEnd_ || failed_) return false;
+  long got = source_->read(buffer_, sizeof buffer_);
+  if (got == ByteSource::kEnd) {
+    atEnd_ = true;
+    return false;
+  }
+  if (got < 0 || static_cast<std::size_t>(got) > sizeof buffer_) {
+    failed_ = true;
+    return false;
+  }
+  position_ = 0;
+  filled_ = static_cast<std::size_t>(got);
+  return true;
+}
+
+int LineReader::peekRaw() {
+  if (position_ == filled_ && !refill()) return failed_ ? kStreamError : kEndOfStream;
+  return static_cast<unsigned char>(buffer_[position_]);
+}
+
+int LineReader::nextChar() {
+  int c = peekRaw();
+  if (c < 0) return c;
+  ++position_;
+  if (c == '\r' || c == kCtrlZ) {
+    int following = peekRaw();
+    if (following == kStreamError) return kStreamError;
+    if (c == '\r' && following == '\n') {
+      ++position_;
+      return '\n';
+    }
+    if (c == kCtrlZ && following == kEndOfStream) return kEndOfStream;
+  }
+  return c;
+}
+
+ReadStatus LineReader::readLine() {
+  std::size_t length = 0;
+  while (length < kLineBufferSize - 1) {
+    // Fast path while the byte after the current one is in the buffer, so
+    // that CR LF and a final Ctrl-Z can be told without a refill.
+    if (position_ + 1 < filled_) {
+      char c = buffer_[position_];
+      if (c == '\r' && buffer_[position_ + 1] == '\n') {
+        position_ += 2;
+        line_[length++] = '\n';
+        break;
+      }
+      ++position_;
+      line_[length++] = c;
+      if (c == '\n') break;
+      continue;
+    }
+    int c = nextChar();
+    if (c == kStreamError) return ReadStatus::kError;
+    if (c == kEndOfStream) break;
+    line_[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  line_[length] = '\0';
+  return length == 0 ? ReadStatus::kEnd : ReadStatus::kLine;
+}
+
+}  // namespace tollvane

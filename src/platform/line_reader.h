@@ -1,0 +1,51 @@
+// Text-mode line reads of a quote list, as a DOS text stream delivers them:
+// CR LF arrives as one "\n", a lone CR is an ordinary byte, and a Ctrl-Z that
+// is the very last byte of the file is the end of the file. Each read fills a
+// 128-byte line buffer: at most 127 characters, up to and including the "\n".
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "platform/byte_stream.h"
+
+namespace tollvane {
+
+enum class ReadStatus { kLine, kEnd, kError };
+
+class LineReader {
+ public:
+  static constexpr std::size_t kLineBufferSize = 128;
+
+  explicit LineReader(std::unique_ptr<ByteSource> source);
+
+  // Reads the next line into the line buffer. Returns kLine with at least one
+  // character read, kEnd when the stream was at its end before any character,
+  // and kError when the stream failed (even after some characters).
+  ReadStatus readLine();
+
+  // The last line read, terminated by a NUL. A NUL byte inside the line ends
+  // what a reader of this C string sees.
+  const char* line() const { return line_; }
+
+ private:
+  static constexpr int kEndOfStream = -1;
+  static constexpr int kStreamError = -2;
+  static constexpr unsigned char kCtrlZ = 26;
+
+  // The next raw byte without consuming it, or kEndOfStream / kStreamError.
+  int peekRaw();
+  // The next character after text-mode translation, consumed.
+  int nextChar();
+  bool refill();
+
+  std::unique_ptr<ByteSource> source_;
+  char buffer_[64 * 1024];
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  bool atEnd_ = false;
+  bool failed_ = false;
+  char line_[kLineBufferSize] = {};
+};
+
+}  // namespace tollvane

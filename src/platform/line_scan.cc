@@ -1,0 +1,29 @@
+#include "platform/line_scan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/number_scan.h"
+
+namespace tollvane {
+
+void scanQuoteLine(const char* line, char* code, char* name, double& price) {
+  const char* p = line;
+  const char* end = line + std::strlen(line);
+
+  auto takeCharacters = [&](char* field, std::size_t width) {
+    std::size_t count = std::min(width, static_cast<std::size_t>(end - p));
+    std::memcpy(field, p, count);
+    p += count;
+    return count != 0;
+  };
+  if (!takeCharacters(code, kCodeWidth)) return;
+  if (!takeCharacters(name, kNameWidth)) return;
+
+  while (p != end && isWhiteSpace(*p)) ++p;
+  double value = 0;
+  const char* stop = nullptr;
+  if (scanPrice(p, end, value, stop)) price = value;
+}
+
+}  // namespace tollvane

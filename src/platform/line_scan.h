@@ -1,0 +1,21 @@
+// The formatted scan of one quote-list read with the pattern "%10c%20c%lf":
+// ten characters of code, twenty of name, then white space and a price.
+#pragma once
+
+#include <cstddef>
+
+namespace tollvane {
+
+inline constexpr std::size_t kCodeWidth = 10;
+inline constexpr std::size_t kNameWidth = 20;
+
+// Scans the C string `line` into `code` (kCodeWidth bytes), `name`
+// (kNameWidth bytes) and `price`, in this order. A character field takes the
+// characters that are there, at most its width, whatever they are (the line
+// end included); one that finds no character ends the scan. The price skips
+// white space and ends the scan when no number follows. Nothing the scan does
+// not reach is written: the rest of a short field and every field behind the
+// end keep their bytes. Nothing is terminated.
+void scanQuoteLine(const char* line, char* code, char* name, double& price);
+
+}  // namespace tollvane

@@ -1,0 +1,103 @@
+#include "platform/number_scan.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace tollvane {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// How many characters at `p` match the lower-case `word`, up to its length.
+int matchWord(const char* p, const char* end, const char* word) {
+  int n = 0;
+  while (word[n] != '\0' && p + n != end && lower(p[n]) == word[n]) ++n;
+  return n;
+}
+
+// The decimal item at `p`: digits, an optional fraction, an optional
+// exponent. Returns its end, or null when the item is only the beginning of
+// a number.
+const char* decimalItem(const char* p, const char* end) {
+  bool anyDigit = false;
+  while (p != end && isDigit(*p)) {
+    ++p;
+    anyDigit = true;
+  }
+  if (p != end && *p == '.') {
+    ++p;
+    while (p != end && isDigit(*p)) {
+      ++p;
+      anyDigit = true;
+    }
+  }
+  if (!anyDigit) return nullptr;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    if (p == end || !isDigit(*p)) return nullptr;
+    while (p != end && isDigit(*p)) ++p;
+  }
+  return p;
+}
+
+double convertDecimal(const char* begin, const char* end) {
+  double value = 0;
+  auto result = std::from_chars(begin, end, value, std::chars_format::general);
+  if (result.ec == std::errc() && result.ptr == end) return value;
+  // Out of range: strtod gives infinity or the rounded subnormal or zero.
+  // The item is at most a line long.
+  char text[256];
+  std::size_t size = static_cast<std::size_t>(end - begin);
+  if (size >= sizeof text) size = sizeof text - 1;
+  std::memcpy(text, begin, size);
+  text[size] = '\0';
+  return std::strtod(text, nullptr);
+}
+
+}  // namespace
+
+bool scanPrice(const char* begin, const char* end, double& value, const char*& stop) {
+  const char* p = begin;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  if (p == end) return false;
+
+  double magnitude = 0;
+  const char* itemEnd = nullptr;
+  char first = lower(*p);
+  if (isDigit(*p) || *p == '.') {
+    itemEnd = decimalItem(p, end);
+    if (itemEnd == nullptr) return false;
+    magnitude = convertDecimal(p, itemEnd);
+  } else if (first == 'i') {
+    if (matchWord(p, end, "inf") != 3) return false;
+    int more = matchWord(p + 3, end, "inity");
+    if (more == 5) {
+      itemEnd = p + 8;
+    } else if (more == 0) {
+      itemEnd = p + 3;
+    } else {
+      return false;  // "infi" to "infinit": the beginning of INFINITY only
+    }
+    magnitude = __builtin_inf();
+  } else if (first == 'n') {
+    // Whatever follows NAN, "(" included, is text after the number.
+    if (matchWord(p, end, "nan") != 3) return false;
+    itemEnd = p + 3;
+    magnitude = __builtin_nan("");
+  } else {
+    return false;
+  }
+  value = negative ? -magnitude : magnitude;
+  stop = itemEnd;
+  return true;
+}
+
+}  // namespace tollvane

@@ -1,0 +1,44 @@
+#include "reports/text_report.h"
+
+#include "reports/report_date.h"
+
+namespace tollvane {
+namespace {
+
+// Whether a price text has two decimals, so that its comma is third-last.
+bool hasTwoDecimals(const NumberText& text) {
+  return text.size() >= 3 && text[text.size() - 3] == ',';
+}
+
+}  // namespace
+
+void writeTextHeader(TextWriter& report, std::int32_t earlierDate, std::int32_t laterDate) {
+  const ReportDate from = splitDate(earlierDate);
+  const ReportDate to = splitDate(laterDate);
+  report.print("Period: %02u-%02u-%04u/%02u-%02u-%04u\n\n", from.day, from.month, from.year, to.day,
+               to.month, to.year);
+}
+
+void writeTextLine(TextWriter& report, const RankingRow& row) {
+  if (row.matched()) {
+    report.print("%8u (%3u) %-21s", row.laterRank, row.earlierRank, row.name);
+  } else {
+    report.print("%8u (---) %-21s", row.laterRank, row.name);
+  }
+
+  if (hasTwoDecimals(row.laterPriceText)) {
+    report.print("%10s  (", row.laterPriceText.c_str());
+  } else {
+    report.print("%11s (", row.laterPriceText.c_str());
+  }
+
+  if (!row.matched()) {
+    report.print("%10s )\n", "-------");
+  } else if (hasTwoDecimals(row.earlierPriceText)) {
+    report.print("%10s )\n", row.earlierPriceText.c_str());
+  } else {
+    report.print("%11s)\n", row.earlierPriceText.c_str());
+  }
+}
+
+}  // namespace tollvane
