@@ -1,1 +1,70 @@
+#include "lists/ranking_row.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace tollvane {
+namespace {
+
+struct Fixture {
+  ShareTable table;
+  std::size_t entryCount = 0;
+
+  void addEarlier(const char* code, double price) {
+    ++entryCount;
+    std::strcpy(table[entryCount].code, code);
+    table[entryCount].earlierPrice = price;
+  }
+  RankingRow later(std::uint32_t rank, const char* code, const char* name, double price) {
+    std::strcpy(table.scratch().code, code);
+    std::strcpy(table.scratch().name, name);
+    table.scratch().laterPrice = price;
+    return makeRankingRow(table, CodeIndex(table, entryCount), rank);
+  }
+};
+
+TEST(RankingRow, MatchesTheFirstEqualCodeAndRecordsTheLineInItsSlot) {
+  Fixture f;
+  f.addEarlier("NSH", 3.2);
+  f.addEarlier("HBH", 12.345);
+  f.addEarlier("HBH", 99);
+  const RankingRow row = f.later(1, "HBH", "HARBOUR HOLDING", 12.5);
+  EXPECT_TRUE(row.matched());
+  EXPECT_EQ(row.earlierRank, 2u);
+  EXPECT_EQ(row.laterRank, 1u);
+  EXPECT_STREQ(row.name, "HARBOUR HOLDING");
+  EXPECT_EQ(row.laterPriceText.view(), "12,50");
+  EXPECT_EQ(row.earlierPriceText.view(), "12,345");
+  EXPECT_EQ(row.changeText.view(), "1,26%");
+  EXPECT_EQ(f.table[2].earlierRank, 2);
+  EXPECT_EQ(f.table[2].laterPrice, 12.5);
+  EXPECT_EQ(f.table[3].earlierRank, 0);  // the duplicate never matches
+
+  // A repeated later code matches the same slot; the slot keeps the last price.
+  const RankingRow again = f.later(2, "HBH", "HARBOUR HOLDING", 13);
+  EXPECT_EQ(again.earlierRank, 2u);
+  EXPECT_EQ(f.table[2].laterPrice, 13);
+}
+
+TEST(RankingRow, LeavesTheTableAloneForAnUnmatchedCode) {
+  Fixture f;
+  f.addEarlier("NSH", 3.2);
+  const RankingRow row = f.later(2, "nsh", "DELTA INDEX", 7);
+  EXPECT_FALSE(row.matched());
+  EXPECT_EQ(row.earlierRank, 0u);
+  EXPECT_EQ(row.laterPriceText.view(), "7,00");
+  EXPECT_EQ(row.changeText.view(), "-------");
+  EXPECT_EQ(f.table[1].earlierRank, 0);
+  EXPECT_EQ(f.table[1].laterPrice, 0);
+}
+
+TEST(RankingRow, MatchesAnEmptyCodeToTheFirstEmptyEarlierCode) {
+  Fixture f;
+  f.addEarlier("A", 1);
+  f.addEarlier("", 2);
+  EXPECT_EQ(f.later(1, "", "NAME", 4).earlierRank, 2u);
+}
+
+}  // namespace
+}  // namespace tollvane

@@ -1,1 +1,171 @@
+#include "reports/html_report.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/quote_lines.h"
+#include "support/run_in_process.h"
+#include "support/streams.h"
+#include "support/temp_dir.h"
+
+namespace tollvane {
+namespace {
+
+using testing::DirectoryFileSystem;
+using testing::MemorySink;
+using testing::quoteLine;
+using testing::runInProcess;
+using testing::TempDir;
+
+RankingRow matchedRow(std::uint32_t laterRank, std::uint32_t earlierRank, const char* name, double earlier,
+                      double later) {
+  RankingRow row{};
+  row.laterRank = laterRank;
+  row.earlierRank = earlierRank;
+  row.name = name;
+  row.earlierPrice = earlier;
+  row.laterPrice = later;
+  row.laterPriceText = formatPriceText(later);
+  row.earlierPriceText = formatPriceText(earlier);
+  row.changeText = formatChangeText(earlier, later);
+  return row;
+}
+
+std::string rowText(const RankingRow& row) {
+  std::string out;
+  {
+    TextWriter writer(std::make_unique<MemorySink>(out));
+    writeRankingRow(writer, row);
+  }
+  return out;
+}
+
+TEST(HtmlRankingRow, WritesTheWorkedExampleRow) {
+  EXPECT_EQ(rowText(matchedRow(3, 5, "Smith & Sons", 10.0, 12.5)),
+            "<TR><TD align=\"left\">&nbsp;Smith &amp; Sons</TD>"
+            "<TD align=\"center\"><IMG src=\"up.gif\" align=\"center\" alt=\"(5)\" title=\"(5)\" width=\"10\" height=\"14\"></TD>"
+            "<TD align=\"right\">3&nbsp;</TD>"
+            "<TD align=\"right\">12,50&nbsp;</TD><TD align=\"right\">5&nbsp;</TD>"
+            "<TD align=\"right\">10,00&nbsp;</TD>"
+            "<TD align=\"center\"><IMG src=\"up.gif\" align=\"center\" alt=\"(25,00%)\" title=\"(25,00%)\" width=\"10\" height=\"14\"></TD>"
+            "</TR>\r\n");
+}
+
+TEST(HtmlRankingRow, WritesAnUnmatchedRow) {
+  RankingRow row{};
+  row.laterRank = 26;
+  row.name = "New Fund";
+  row.laterPrice = 7.25;
+  row.laterPriceText = formatPriceText(7.25);
+  row.changeText.assign(kNoChangeText);
+  EXPECT_EQ(rowText(row),
+            "<TR><TD align=\"left\">&nbsp;New Fund</TD>"
+            "<TD align=\"center\"><IMG src=\"up.gif\" align=\"center\" alt=\"(---)\" title=\"(---)\" width=\"10\" height=\"14\"></TD>"
+            "<TD align=\"right\">26&nbsp;</TD>"
+            "<TD align=\"right\">7,25&nbsp;</TD><TD align=\"right\">---&nbsp;</TD>"
+            "<TD align=\"right\">-------&nbsp;</TD>"
+            "<TD align=\"center\"><IMG src=\"up.gif\" align=\"center\" alt=\"(-------)\" title=\"(-------)\" width=\"10\" height=\"14\"></TD>"
+            "</TR>\r\n");
+}
+
+TEST(HtmlRankingRow, ChoosesTheArrowsByRankAndPrice) {
+  const std::string equal =
+      "<IMG src=\"equal.gif\" align=\"center\" alt=\"(7)\" title=\"(7)\" width=\"10\" height=\"12\">";
+  const std::string equalPrice =
+      "<IMG src=\"equal.gif\" align=\"center\" alt=\"(0,00%)\" title=\"(0,00%)\" width=\"10\" height=\"12\">";
+  const std::string same = rowText(matchedRow(7, 7, "SAME", 8.0, 8.0));
+  EXPECT_NE(same.find(equal), std::string::npos) << same;
+  EXPECT_NE(same.find(equalPrice), std::string::npos) << same;
+
+  const std::string fall = rowText(matchedRow(12, 4, "FALL", 10.125, 9.5));
+  EXPECT_NE(fall.find("<IMG src=\"down.gif\" align=\"center\" alt=\"(4)\" title=\"(4)\" width=\"10\" height=\"14\">"),
+            std::string::npos)
+      << fall;
+  EXPECT_NE(fall.find("<TD align=\"right\">10,125&nbsp;</TD>"), std::string::npos) << fall;
+  EXPECT_NE(fall.find("<IMG src=\"down.gif\" align=\"center\" alt=\"(-6,17%)\" title=\"(-6,17%)\" width=\"10\" height=\"14\">"),
+            std::string::npos)
+      << fall;
+
+  struct Case {
+    const char* name;
+    std::uint32_t laterRank, earlierRank;
+    double earlier, later;
+    const char* rankImage;
+    const char* priceImage;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {"rose in rank, price up", 2, 9, 1, 2, "up.gif", "up.gif"},
+      {"fell in rank, price down", 9, 2, 2, 1, "down.gif", "down.gif"},
+      {"later price NaN", 3, 3, 1, nan, "equal.gif", "up.gif"},
+      {"earlier price NaN", 3, 3, nan, 1, "equal.gif", "up.gif"},
+      {"negative zero equals zero", 1, 1, 0.0, -0.0, "equal.gif", "equal.gif"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RankingRow row = matchedRow(c.laterRank, c.earlierRank, "X", c.earlier, c.later);
+    EXPECT_STREQ(rankArrow(row).image, c.rankImage);
+    EXPECT_STREQ(priceArrow(row).image, c.priceImage);
+  }
+}
+
+// The whole ranking report of a run, from its first line through the end of
+// the ranking table.
+std::string rankingReportOf(const std::string& earlier, const std::string& later) {
+  TempDir dir;
+  dir.write("20040301", earlier);
+  dir.write("20040315", later);
+  DirectoryFileSystem files(dir.path());
+  EXPECT_EQ(runInProcess(files, {"20040301", "20040315"}).exitStatus, 0);
+  const std::string html = dir.read("tollvane.html");
+  const std::string end = "</TABLE><HR align=\"center\" width=\"87%\"></CENTER></BODY></HTML>\r\n";
+  return html.substr(0, html.find(end) + end.size());
+}
+
+const char* const kHead =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">\r\n"
+    "<HTML><HEAD><TITLE>Tollvane</TITLE></HEAD>\r\n"
+    "<BODY bgcolor=\"#0070bf\" text=\"#ffffff\" link=\"#ffff00\" vlink=\"#00ffff\" alink=\"#ffc0cb\">\r\n"
+    "<CENTER><BR><H2>Tollvane</H2><HR align=\"center\" width=\"80%\">\r\n"
+    "Number of shares and indices: %u\r\n"
+    "<HR align=\"center\" width=\"80%\"><BR clear=\"all\">\r\n"
+    "<TABLE border=\"1\" align=\"center\" bgcolor=\"#0090bf\">\r\n";
+
+std::string headFor(unsigned entries) {
+  std::string head = kHead;
+  head.replace(head.find("%u"), 2, std::to_string(entries));
+  return head;
+}
+
+const char* const kHeaderRow =
+    "<TR><TH bgcolor=\"#00a0cf\">Name</TH><TH bgcolor=\"#00a0cf\">Rank</TH><TH bgcolor=\"#00a0cf\" colspan=\"2\">15-03-2004</TH>\r\n"
+    "<TH bgcolor=\"#00a0cf\" colspan=\"2\">01-03-2004</TH><TH bgcolor=\"#00a0cf\">Move</TH></TR>\r\n";
+
+TEST(HtmlRankingReport, EmptyLaterListGoesFromTheTableStartToItsEnd) {
+  EXPECT_EQ(rankingReportOf("", ""),
+            headFor(0) + "</TABLE><HR align=\"center\" width=\"87%\"></CENTER></BODY></HTML>\r\n");
+}
+
+TEST(HtmlRankingReport, WritesAHeaderRowBeforeEvery25Rows) {
+  for (int lines : {1, 25, 26, 51, 52}) {
+    SCOPED_TRACE(lines);
+    std::string later;
+    for (int i = 1; i <= lines; ++i) later += quoteLine("C" + std::to_string(i), "N", "1");
+    const std::string report = rankingReportOf(quoteLine("C1", "N", "1") + quoteLine("C2", "N", "1"), later);
+    ASSERT_EQ(report.rfind(headFor(2), 0), 0u);
+    std::size_t at = headFor(2).size();
+    for (int row = 1; row <= lines; ++row) {
+      if ((row - 1) % 25 == 0) {
+        ASSERT_EQ(report.compare(at, std::string(kHeaderRow).size(), kHeaderRow), 0) << "before row " << row;
+        at += std::string(kHeaderRow).size();
+      }
+      ASSERT_EQ(report.compare(at, 8, "<TR><TD "), 0) << "row " << row;
+      at = report.find("</TR>\r\n", at) + 7;
+    }
+    EXPECT_EQ(report.substr(at), "</TABLE><HR align=\"center\" width=\"87%\"></CENTER></BODY></HTML>\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace tollvane

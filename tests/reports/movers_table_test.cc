@@ -1,1 +1,232 @@
+#include "reports/movers_table.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/quote_lines.h"
+#include "support/run_in_process.h"
+#include "support/temp_dir.h"
+
+namespace tollvane {
+namespace {
+
+using testing::DirectoryFileSystem;
+using testing::quoteLine;
+using testing::runInProcess;
+using testing::TempDir;
+
+// One row of the movers table as the page shows it.
+struct MoverRow {
+  std::string nameAbs;
+  unsigned abs;
+  std::string image;
+  unsigned tooltip;
+  std::string nameRight;
+  int right;
+  std::string nameLeft;
+  int left;
+};
+
+const MoverRow kEmptyRow{"", 0, "equal.gif", 0, "", 0, "", 0};
+
+std::string moversTable(std::vector<MoverRow> rows) {
+  rows.resize(kMoverRows, kEmptyRow);
+  std::string table =
+      "<TABLE border=\"1\" align=\"center\" bgcolor=\"#0090bf\">\r\n"
+      "<TR><TH bgcolor=\"#00a0cf\">Name</TH><TH bgcolor=\"#00a0cf\">Abs.</TH><TH bgcolor=\"#00a0cf\">Direction</TH>"
+      "<TH bgcolor=\"#00a0cf\">Name</TH><TH bgcolor=\"#00a0cf\">Right</TH>\r\n"
+      "<TH bgcolor=\"#00a0cf\">Name</TH><TH bgcolor=\"#00a0cf\">Left</TH></TR>\r\n";
+  for (const MoverRow& r : rows) {
+    const char* height = r.image == "equal.gif" ? "12" : "14";
+    table += "<TR><TD align=\"left\">&nbsp;" + r.nameAbs + "</TD><TD align=\"right\">" + std::to_string(r.abs) +
+             "&nbsp;</TD><TD align=\"center\"><IMG src=\"" + r.image + "\" align=\"center\" alt=\"(" +
+             std::to_string(r.tooltip) + ")\" title=\"(" + std::to_string(r.tooltip) +
+             ")\" width=\"10\" height=\"" + height + "\"></TD><TD align=\"left\">&nbsp;" + r.nameRight +
+             "</TD><TD align=\"right\">" + std::to_string(r.right) + "&nbsp;</TD><TD align=\"left\">&nbsp;" +
+             r.nameLeft + "</TD><TD align=\"right\">" + std::to_string(r.left) + "&nbsp;</TD></TR>\r\n";
+  }
+  return table + "</TABLE><HR align=\"center\" width=\"87%\"></CENTER></BODY></HTML>\r\n";
+}
+
+// Lists whose every line has the code and the name `code`.
+std::string listOf(const std::vector<std::string>& codes) {
+  std::string list;
+  for (const std::string& code : codes) list += quoteLine(code, code, "1");
+  return list;
+}
+
+// The part of the HTML report behind the ranking table.
+std::string moversTableOf(const std::string& earlier, const std::string& later) {
+  TempDir dir;
+  dir.write("20040301", earlier);
+  dir.write("20040315", later);
+  DirectoryFileSystem files(dir.path());
+  EXPECT_EQ(runInProcess(files, {"20040301", "20040315"}).exitStatus, 0);
+  const std::string html = dir.read("tollvane.html");
+  const std::string end = "</TABLE><HR align=\"center\" width=\"87%\"></CENTER></BODY></HTML>\r\n";
+  const std::size_t first = html.find(end);
+  return first == std::string::npos ? html : html.substr(first + end.size());
+}
+
+TEST(MoversTable, OrdersTheWorkedExampleThreeWays) {
+  EXPECT_EQ(moversTableOf(listOf({"P", "Q", "R", "S", "T"}), listOf({"R", "P", "T", "Q", "S"})),
+            moversTable({
+                {"R", 2, "down.gif", 1, "Q", 2, "R", -2},
+                {"T", 2, "down.gif", 3, "P", 1, "T", -2},
+                {"Q", 2, "up.gif", 4, "S", 1, "P", 1},
+                {"P", 1, "up.gif", 2, "R", -2, "S", 1},
+                {"S", 1, "up.gif", 5, "T", -2, "Q", 2},
+            }));
+}
+
+TEST(MoversTable, ShowsTheTooltipOfTheSlotNotOfTheMover) {
+  std::vector<MoverRow> rows = {
+      {"T", 3, "down.gif", 1, "P", 2, "T", -3},
+      {"P", 2, "up.gif", 0, "R", 1, "R", 1},
+      {"R", 1, "up.gif", 3, "T", -3, "P", 2},
+      kEmptyRow,
+      {"", 0, "equal.gif", 5, "", 0, "", 0},  // slot 5 holds T, which matched
+  };
+  EXPECT_EQ(moversTableOf(listOf({"P", "Q", "R", "S", "T"}), listOf({"X", "T", "P", "R"})), moversTable(rows));
+}
+
+TEST(MoversTable, ShowsTwentyEmptyRowsWithoutAMatchedLine) {
+  EXPECT_EQ(moversTableOf(listOf({"P", "Q"}), listOf({"X", "Y"})), moversTable({}));
+  EXPECT_EQ(moversTableOf("", ""), moversTable({}));
+}
+
+TEST(MoversTable, KeepsRecordingOrderForEqualShiftsAndPutsZeroBetween) {
+  // A +4 / -4 pair and an unchanged rank: A moves 1 -> 5, E moves 5 -> 1, C stays.
+  EXPECT_EQ(moversTableOf(listOf({"A", "B", "C", "D", "E"}), listOf({"E", "B", "C", "D", "A"})),
+            moversTable({
+                {"E", 4, "down.gif", 1, "A", 4, "E", -4},
+                {"A", 4, "up.gif", 5, "B", 0, "B", 0},
+                {"B", 0, "equal.gif", 2, "C", 0, "C", 0},
+                {"C", 0, "equal.gif", 3, "D", 0, "D", 0},
+                {"D", 0, "equal.gif", 4, "E", -4, "A", 4},
+            }));
+}
+
+TEST(MoversTable, RecordsEveryLineOfARepeatedCode) {
+  // Q is matched three times; the entries beyond the earlier list show 0.
+  EXPECT_EQ(moversTableOf(listOf({"P", "Q"}), listOf({"Q", "Q", "Q", "P"})),
+            moversTable({
+                {"P", 3, "up.gif", 0, "P", 3, "Q", -1},
+                {"Q", 1, "down.gif", 1, "Q", 1, "Q", 0},
+                {"Q", 1, "up.gif", 0, "Q", 0, "Q", 1},
+                {"Q", 0, "equal.gif", 2, "Q", -1, "P", 3},
+            }));
+}
+
+TEST(MoversTable, EscapesNamesInAllThreeColumns) {
+  const std::string earlier = quoteLine("A", "Smith & Sons", "1");
+  const std::string table = moversTableOf(earlier, earlier);
+  EXPECT_EQ(table, moversTable({{"Smith &amp; Sons", 0, "equal.gif", 1, "Smith &amp; Sons", 0,
+                                 "Smith &amp; Sons", 0}}));
+}
+
+TEST(MoversTable, HandlesListsBeyondTheOriginal511Slots) {
+  // 700 codes in reverse order: 700 mover entries, and 100 more lines of a
+  // repeated code make 800, all beyond the original table size.
+  std::vector<std::string> earlier;
+  for (int i = 1; i <= 700; ++i) earlier.push_back("C" + std::to_string(i));
+  std::vector<std::string> later(earlier.rbegin(), earlier.rend());
+  for (int i = 0; i < 100; ++i) later.push_back("C1");
+  const std::string table = moversTableOf(listOf(earlier), listOf(later));
+  // The largest shift: C1 at 800 against 1. Rows stay twenty.
+  EXPECT_EQ(table.find("<TR><TD align=\"left\">&nbsp;C1</TD><TD align=\"right\">799&nbsp;</TD>"),
+            table.find("<TR><TD"));
+  std::size_t rows = 0;
+  for (std::size_t at = table.find("<TR><TD"); at != std::string::npos; at = table.find("<TR><TD", at + 1)) ++rows;
+  EXPECT_EQ(rows, kMoverRows);
+}
+
+// The ordering as the restart exchange sort does it, with slot 0 as the
+// exchange space: after every exchange it starts again at the first pair.
+void literalSortMovers(std::vector<ShareRecord>& slots, std::size_t moverCount) {
+  auto restartSort = [&](auto test, auto exchange) {
+    for (std::size_t m = 1; m < moverCount; ++m) {
+      if (test(slots[m], slots[m + 1])) {
+        exchange(slots[m], slots[m + 1]);
+        m = 0;
+      }
+    }
+  };
+  restartSort([](const ShareRecord& a, const ShareRecord& b) { return std::abs(std::int64_t{a.shiftAbs}) < std::abs(std::int64_t{b.shiftAbs}); },
+              [&](ShareRecord& a, ShareRecord& b) {
+                slots[0] = a;
+                a = b;
+                b = slots[0];
+              });
+  restartSort([](const ShareRecord& a, const ShareRecord& b) { return a.shiftRight < b.shiftRight; },
+              [&](ShareRecord& a, ShareRecord& b) {
+                slots[0].shiftRight = a.shiftRight;
+                std::memcpy(slots[0].nameRight, a.nameRight, sizeof a.nameRight);
+                a.shiftRight = b.shiftRight;
+                std::memcpy(a.nameRight, b.nameRight, sizeof a.nameRight);
+                b.shiftRight = slots[0].shiftRight;
+                std::memcpy(b.nameRight, slots[0].nameRight, sizeof b.nameRight);
+              });
+  restartSort([](const ShareRecord& a, const ShareRecord& b) { return a.shiftLeft > b.shiftLeft; },
+              [&](ShareRecord& a, ShareRecord& b) {
+                slots[0].shiftLeft = a.shiftLeft;
+                std::memcpy(slots[0].nameLeft, a.nameLeft, sizeof a.nameLeft);
+                a.shiftLeft = b.shiftLeft;
+                std::memcpy(a.nameLeft, b.nameLeft, sizeof a.nameLeft);
+                b.shiftLeft = slots[0].shiftLeft;
+                std::memcpy(b.nameLeft, slots[0].nameLeft, sizeof b.nameLeft);
+              });
+}
+
+void expectSameRecord(const ShareRecord& a, const ShareRecord& b) {
+  EXPECT_STREQ(a.code, b.code);
+  EXPECT_EQ(a.earlierPrice, b.earlierPrice);
+  EXPECT_EQ(a.earlierRank, b.earlierRank);
+  EXPECT_EQ(a.shiftAbs, b.shiftAbs);
+  EXPECT_STREQ(a.nameAbs, b.nameAbs);
+  EXPECT_EQ(a.shiftRight, b.shiftRight);
+  EXPECT_STREQ(a.nameRight, b.nameRight);
+  EXPECT_EQ(a.shiftLeft, b.shiftLeft);
+  EXPECT_STREQ(a.nameLeft, b.nameLeft);
+}
+
+TEST(MoversSort, AgreesWithTheRestartExchangeSort) {
+  std::mt19937 random(20240315);
+  for (int round = 0; round < 400; ++round) {
+    const std::size_t count = random() % 40;
+    const unsigned spread = 1 + static_cast<unsigned>(random() % 6);
+    ShareTable table;
+    for (std::size_t slot = 1; slot <= count + 3; ++slot) {
+      ShareRecord& r = table[slot];
+      std::snprintf(r.code, sizeof r.code, "C%zu", slot);
+      r.earlierRank = static_cast<std::int32_t>(random() % 2 ? slot : 0);
+      r.earlierPrice = static_cast<double>(slot);
+      if (slot > count) continue;
+      int shift = static_cast<int>(random() % (2 * spread + 1)) - static_cast<int>(spread);
+      if (random() % 8 == 0 && slot > 1) shift = -table[slot - 1].shiftAbs;  // a +n/-n pair
+      r.shiftAbs = r.shiftRight = r.shiftLeft = shift;
+      std::snprintf(r.nameAbs, sizeof r.nameAbs, "M%zu", slot);
+      std::memcpy(r.nameRight, r.nameAbs, sizeof r.nameAbs);
+      std::memcpy(r.nameLeft, r.nameAbs, sizeof r.nameAbs);
+    }
+    std::vector<ShareRecord> literal(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) literal[i] = table[i];
+
+    sortMovers(table, count);
+    literalSortMovers(literal, count);
+    for (std::size_t slot = 1; slot < table.size(); ++slot) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", slot " + std::to_string(slot));
+      // Slot 0 is left over from the exchanges and never read; every other
+      // slot must agree in every field.
+      expectSameRecord(table[slot], literal[slot]);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tollvane
