@@ -1,1 +1,152 @@
+// End-to-end runs of the tollvane binary: every console message, the exit
+// status and what each outcome leaves in the directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/quote_lines.h"
+#include "support/run_tool.h"
+#include "support/temp_dir.h"
+
+namespace tollvane {
+namespace {
+
+using testing::quoteLine;
+using testing::runTool;
+using testing::TempDir;
+
+const std::string kEarlier = quoteLine("NSH", "NORDIC SHIPPING", "3.2") + quoteLine("HBH", "HARBOUR HOLDING", "12.345");
+const std::string kLater = quoteLine("HBH", "HARBOUR HOLDING", "12.5") + quoteLine("DLT", "DELTA INDEX", "7");
+
+const std::string kTextHeader = "Period: 01-03-2024/15-03-2024\r\n\r\n";
+const std::string kHtmlHead =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">\r\n"
+    "<HTML><HEAD><TITLE>Tollvane</TITLE></HEAD>\r\n"
+    "<BODY bgcolor=\"#0070bf\" text=\"#ffffff\" link=\"#ffff00\" vlink=\"#00ffff\" alink=\"#ffc0cb\">\r\n"
+    "<CENTER><BR><H2>Tollvane</H2><HR align=\"center\" width=\"80%\">\r\n"
+    "Number of shares and indices: 2\r\n"
+    "<HR align=\"center\" width=\"80%\"><BR clear=\"all\">\r\n"
+    "<TABLE border=\"1\" align=\"center\" bgcolor=\"#0090bf\">\r\n";
+
+const std::string kUsage = "\r\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\r\n\r\n";
+const std::string kCreated = "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\n";
+
+void bothLists(const TempDir& dir) {
+  dir.write("20240301", kEarlier);
+  dir.write("20240315", kLater);
+}
+
+void makeDirectory(const TempDir& dir, const char* name) { ASSERT_EQ(::mkdir(dir.file(name).c_str(), 0755), 0); }
+void makeFifo(const TempDir& dir, const char* name) { ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0644), 0); }
+void makeLink(const TempDir& dir, const char* target, const char* name) {
+  ASSERT_EQ(::symlink(target, dir.file(name).c_str()), 0);
+}
+
+struct Case {
+  const char* name;
+  std::function<void(const TempDir&)> setUp;
+  std::vector<std::string> arguments;
+  std::string console;
+  int exitStatus;
+  // The report files afterwards: their content, or nullopt where none may exist.
+  std::optional<std::string> textReport;
+  std::optional<std::string> htmlReport;
+};
+
+const std::string kAnyContent = "\x01(any)";
+
+TEST(ConsoleMessages, EachOutcomePrintsItsMessageAndLeavesItsFiles) {
+  const std::vector<std::string> dates = {"20240301", "20240315"};
+  const Case cases[] = {
+      {"no arguments", bothLists, {}, kUsage, 1, std::nullopt, std::nullopt},
+      {"one argument", bothLists, {"20240301"}, kUsage, 1, std::nullopt, std::nullopt},
+      {"three arguments", bothLists, {"20240301", "20240315", "20240316"}, kUsage, 1, std::nullopt, std::nullopt},
+      {"the same date twice", bothLists, {"20240301", "20240301"},
+       "\r\nError: date 20240301 must be a date before 20240301.\r\n", 1, std::nullopt, std::nullopt},
+      {"the later date first", bothLists, {"20240315", "20240301"},
+       "\r\nError: date 20240315 must be a date before 20240301.\r\n", 1, std::nullopt, std::nullopt},
+      {"two words are both 0", bothLists, {"earlier", "later"},
+       "\r\nError: date earlier must be a date before later.\r\n", 1, std::nullopt, std::nullopt},
+      {"both lists missing", [](const TempDir&) {}, dates, "Error: file 20240301 not found\r\n", 1,
+       std::nullopt, std::nullopt},
+      {"later list missing", [](const TempDir& d) { d.write("20240301", kEarlier); }, dates,
+       "Error: file 20240315 not found\r\n", 1, std::nullopt, std::nullopt},
+      {"a dangling link is not found", [](const TempDir& d) { bothLists(d); makeLink(d, "nowhere", "20240316"); },
+       {"20240301", "20240316"}, "Error: file 20240316 not found\r\n", 1, std::nullopt, std::nullopt},
+      {"the file name is the argument text",
+       [](const TempDir& d) { d.write("+20240301", kEarlier); d.write("20240315", kLater); },
+       {"+20240301", "20240315"}, kCreated, 0, kAnyContent, kAnyContent},
+      {"the unsigned file name is not the signed argument", bothLists, {"+20240301", "20240315"},
+       "Error: file +20240301 not found\r\n", 1, std::nullopt, std::nullopt},
+      {"earlier list is a directory", [](const TempDir& d) { makeDirectory(d, "20240301"); d.write("20240315", kLater); },
+       dates, "Error: cannot open file 20240301\r\n", 1, std::nullopt, std::nullopt},
+      {"earlier list is a FIFO", [](const TempDir& d) { makeFifo(d, "20240301"); d.write("20240315", kLater); },
+       dates, "Error: cannot open file 20240301\r\n", 1, std::nullopt, std::nullopt},
+      {"earlier list is a device", [](const TempDir& d) { makeLink(d, "/dev/null", "20240301"); d.write("20240315", kLater); },
+       dates, "Error: cannot open file 20240301\r\n", 1, std::nullopt, std::nullopt},
+      {"later list is a directory", [](const TempDir& d) { d.write("20240301", kEarlier); makeDirectory(d, "20240315"); },
+       dates, "Error: cannot open file 20240315\r\n", 1, kTextHeader, kHtmlHead},
+      {"later list is a FIFO", [](const TempDir& d) { d.write("20240301", kEarlier); makeFifo(d, "20240315"); },
+       dates, "Error: cannot open file 20240315\r\n", 1, kTextHeader, kHtmlHead},
+      {"text report cannot be created", [](const TempDir& d) { bothLists(d); makeDirectory(d, "TOLLVANE.PRN"); },
+       dates, "Fout: cannot create file TOLLVANE.PRN\r\n", 1, kAnyContent, std::nullopt},
+      {"HTML report cannot be created", [](const TempDir& d) { bothLists(d); makeDirectory(d, "tollvane.html"); },
+       dates, "Error: cannot create file tollvane.html\r\n", 1, "", kAnyContent},
+      {"a complete run", bothLists, dates, kCreated, 0, kAnyContent, kAnyContent},
+      {"existing reports are overwritten",
+       [](const TempDir& d) { bothLists(d); d.write("TOLLVANE.PRN", std::string(5000, 'x')); d.write("tollvane.html", "old"); },
+       dates, kCreated, 0, kAnyContent, kAnyContent},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.setUp(dir);
+    const testing::ToolResult result = runTool(dir.path(), c.arguments);
+    EXPECT_EQ(result.standardOutput, c.console);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    const std::pair<const char*, const std::optional<std::string>*> reports[] = {
+        {"TOLLVANE.PRN", &c.textReport}, {"tollvane.html", &c.htmlReport}};
+    for (const auto& [file, expected] : reports) {
+      SCOPED_TRACE(file);
+      if (!expected->has_value()) {
+        EXPECT_FALSE(dir.exists(file));
+      } else if (**expected != kAnyContent) {
+        EXPECT_EQ(dir.read(file), **expected);
+      }
+    }
+  }
+}
+
+TEST(ConsoleMessages, ACompleteRunWritesBothReportsWhole) {
+  TempDir dir;
+  bothLists(dir);
+  ASSERT_EQ(runTool(dir.path(), {"20240301", "20240315"}).exitStatus, 0);
+  EXPECT_EQ(dir.read("TOLLVANE.PRN"),
+            kTextHeader + "       1 (  2) HARBOUR HOLDING           12,50  (     12,345)\r\n"
+                          "       2 (---) DELTA INDEX                7,00  (   ------- )\r\n");
+  const std::string html = dir.read("tollvane.html");
+  EXPECT_EQ(html.rfind(kHtmlHead, 0), 0u);
+  const std::string end = "</TABLE><HR align=\"center\" width=\"87%\"></CENTER></BODY></HTML>\r\n";
+  ASSERT_GE(html.size(), end.size());
+  EXPECT_EQ(html.substr(html.size() - end.size()), end);
+  EXPECT_NE(html.find(end), html.size() - end.size());  // the closing appears twice
+}
+
+TEST(ConsoleMessages, RunsTheExampleLists) {
+  TempDir dir;
+  dir.write("20240301", testing::readFile(std::string(TOLLVANE_EXAMPLES) + "/20240301"));
+  dir.write("20240315", testing::readFile(std::string(TOLLVANE_EXAMPLES) + "/20240315"));
+  const testing::ToolResult result = runTool(dir.path(), {"20240301", "20240315"});
+  EXPECT_EQ(result.standardOutput, kCreated);
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+}  // namespace
+}  // namespace tollvane

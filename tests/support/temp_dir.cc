@@ -30,16 +30,18 @@ void TempDir::write(std::string_view name, std::string_view bytes) const {
   if (!out) ADD_FAILURE() << "cannot write " << file(name);
 }
 
-std::string TempDir::read(std::string_view name) const {
-  std::ifstream in(file(name), std::ios::binary);
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
-    ADD_FAILURE() << "cannot read " << file(name);
+    ADD_FAILURE() << "cannot read " << path;
     return {};
   }
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
+
+std::string TempDir::read(std::string_view name) const { return readFile(file(name)); }
 
 bool TempDir::exists(std::string_view name) const {
   struct stat info {};

@@ -6,6 +6,9 @@
 
 namespace tollvane::testing {
 
+// The bytes of the file at `path`; fails the test when it cannot be read.
+std::string readFile(const std::string& path);
+
 class TempDir {
  public:
   TempDir();

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Run a tollvane binary against the reference model on generated cases.
+
+usage: compare.py BINARY [COUNT [FIRST_SEED]] [--keep DIR] [--quiet]
+
+For each seed a case is generated in a fresh temporary directory, the model
+is evaluated, the binary is run there with the case's arguments, and the
+standard output, the exit status and both reports are compared byte for
+byte.  The first difference of each mismatching case is shown; the exit
+status is 1 when any case mismatches.  With --keep, the directories of the
+mismatching cases are copied below DIR.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_cases  # noqa: E402
+import tollvane_model  # noqa: E402
+
+REPORTS = ("TOLLVANE.PRN", "tollvane.html")
+
+
+def escaped(data):
+    out = []
+    for b in data:
+        if b == 0x5C:
+            out.append("\\\\")
+        elif 0x20 <= b < 0x7F:
+            out.append(chr(b))
+        elif b == 0x0A:
+            out.append("\\n")
+        elif b == 0x0D:
+            out.append("\\r")
+        elif b == 0x09:
+            out.append("\\t")
+        else:
+            out.append("\\x%02x" % b)
+    return "".join(out)
+
+
+def first_difference(what, expected, actual):
+    """A description of the first difference, or None when equal."""
+    if expected == actual:
+        return None
+    if expected is None or actual is None:
+        return "%s: model %s, tool %s" % (
+            what, "absent" if expected is None else "%d bytes" % len(expected),
+            "absent" if actual is None else "%d bytes" % len(actual))
+    k = 0
+    while k < min(len(expected), len(actual)) and expected[k] == actual[k]:
+        k += 1
+    line = expected.count(b"\n", 0, k) + 1
+    start = max(0, k - 60)
+    return ("%s: first difference at offset %d (line %d); model %d bytes, tool %d bytes\n"
+            "    model: ...%s\n"
+            "    tool:  ...%s" % (what, k, line, len(expected), len(actual),
+                                  escaped(expected[start:k + 60]), escaped(actual[start:k + 60])))
+
+
+def read_or_none(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except (FileNotFoundError, IsADirectoryError):
+        return None
+
+
+def run_case(binary, seed, keep):
+    directory = tempfile.mkdtemp(prefix="tollvane-model-")
+    try:
+        args = make_cases.generate(seed, directory)
+        model = tollvane_model.run(args, directory)
+        try:
+            proc = subprocess.run([binary] + args, cwd=directory, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
+            stdout, status, stderr = proc.stdout, proc.returncode, proc.stderr
+        except subprocess.TimeoutExpired:
+            stdout, status, stderr = b"", "timeout", b""
+        problems = []
+        if stderr:
+            problems.append("stderr: tool wrote %r" % stderr[:200])
+        if status != model.status:
+            problems.append("exit status: model %s, tool %s" % (model.status, status))
+        for what, expected, actual in (
+                ("stdout", bytes(model.stdout), stdout),
+                (REPORTS[0], model.prn, read_or_none(os.path.join(directory, REPORTS[0]))),
+                (REPORTS[1], model.html, read_or_none(os.path.join(directory, REPORTS[1])))):
+            difference = first_difference(what, expected, actual)
+            if difference:
+                problems.append(difference)
+        if problems and keep:
+            target = os.path.join(keep, "seed-%d" % seed)
+            shutil.rmtree(target, ignore_errors=True)
+            shutil.copytree(directory, target, symlinks=True)
+        return args, problems
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="compare a tollvane binary with the model")
+    parser.add_argument("binary")
+    parser.add_argument("count", nargs="?", type=int, default=300)
+    parser.add_argument("first_seed", nargs="?", type=int, default=1)
+    parser.add_argument("--keep", metavar="DIR")
+    parser.add_argument("--quiet", action="store_true", help="only count the mismatches")
+    options = parser.parse_args()
+    binary = os.path.abspath(options.binary)
+    if options.keep:
+        os.makedirs(options.keep, exist_ok=True)
+    failures = 0
+    for seed in range(options.first_seed, options.first_seed + options.count):
+        args, problems = run_case(binary, seed, options.keep)
+        if problems:
+            failures += 1
+            if not options.quiet:
+                print("seed %d, arguments %s" % (seed, [escaped(a) for a in args]))
+                for problem in problems:
+                    print("  " + problem)
+    print("%d of %d cases differ" % (failures, options.count))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
