@@ -8,22 +8,22 @@
 namespace tollvane {
 namespace {
 
-struct Spec {
+struct Conversion {
   bool leftAlign = false;
   bool zeroPad = false;
   std::size_t width = 0;
   int precision = -1;
 };
 
-void emitPadded(FormatSink& sink, const Spec& spec, const char* text, std::size_t size,
+void emitPadded(FormatSink& sink, const Conversion& conversion, const char* text, std::size_t size,
                 bool numeric) {
-  std::size_t pad = spec.width > size ? spec.width - size : 0;
+  std::size_t pad = conversion.width > size ? conversion.width - size : 0;
   if (pad == 0) {
     sink.append(text, size);
-  } else if (spec.leftAlign) {
+  } else if (conversion.leftAlign) {
     sink.append(text, size);
     sink.appendFill(' ', pad);
-  } else if (spec.zeroPad && numeric) {
+  } else if (conversion.zeroPad && numeric) {
     // Zeros go between the sign and the digits.
     if (size > 0 && text[0] == '-') {
       sink.append(text, 1);
@@ -60,21 +60,21 @@ void formatTo(FormatSink& sink, const char* format, va_list args) {
     if (percent != p) sink.append(p, static_cast<std::size_t>(percent - p));
     p = percent + 1;
 
-    Spec spec;
+    Conversion conversion;
     for (;; ++p) {
       if (*p == '-') {
-        spec.leftAlign = true;
+        conversion.leftAlign = true;
       } else if (*p == '0') {
-        spec.zeroPad = true;
+        conversion.zeroPad = true;
       } else {
         break;
       }
     }
-    while (*p >= '0' && *p <= '9') spec.width = spec.width * 10 + static_cast<std::size_t>(*p++ - '0');
+    while (*p >= '0' && *p <= '9') conversion.width = conversion.width * 10 + static_cast<std::size_t>(*p++ - '0');
     if (*p == '.') {
       ++p;
-      spec.precision = 0;
-      while (*p >= '0' && *p <= '9') spec.precision = spec.precision * 10 + (*p++ - '0');
+      conversion.precision = 0;
+      while (*p >= '0' && *p <= '9') conversion.precision = conversion.precision * 10 + (*p++ - '0');
     }
     bool isLong = false;
     if (*p == 'l') {
@@ -91,7 +91,7 @@ void formatTo(FormatSink& sink, const char* format, va_list args) {
       case 'u': {
         unsigned long long value = isLong ? va_arg(args, unsigned long) : va_arg(args, unsigned);
         char* start = unsignedDigits(value, end);
-        emitPadded(sink, spec, start, static_cast<std::size_t>(end - start), true);
+        emitPadded(sink, conversion, start, static_cast<std::size_t>(end - start), true);
         break;
       }
       case 'd': {
@@ -100,18 +100,18 @@ void formatTo(FormatSink& sink, const char* format, va_list args) {
             value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
         char* start = unsignedDigits(magnitude, end);
         if (value < 0) *--start = '-';
-        emitPadded(sink, spec, start, static_cast<std::size_t>(end - start), true);
+        emitPadded(sink, conversion, start, static_cast<std::size_t>(end - start), true);
         break;
       }
       case 's': {
         const char* text = va_arg(args, const char*);
-        emitPadded(sink, spec, text, std::strlen(text), false);
+        emitPadded(sink, conversion, text, std::strlen(text), false);
         break;
       }
       case 'f': {
         char fixed[kFixedDecimalCapacity];
-        std::size_t size = formatFixedDecimal(va_arg(args, double), spec.precision < 0 ? 6 : spec.precision, fixed);
-        emitPadded(sink, spec, fixed, size, true);
+        std::size_t size = formatFixedDecimal(va_arg(args, double), conversion.precision < 0 ? 6 : conversion.precision, fixed);
+        emitPadded(sink, conversion, fixed, size, true);
         break;
       }
       default:
