@@ -4,8 +4,10 @@ namespace tollvane {
 
 RankingRow makeRankingRow(ShareTable& table, const CodeIndex& index, std::uint32_t laterRank) {
   const ShareRecord& line = table.scratch();
-  RankingRow row{};
+  RankingRow row;
   row.laterRank = laterRank;
+  row.earlierRank = 0;
+  row.earlierPrice = 0;
   row.name = line.name;
   row.laterPrice = line.laterPrice;
 

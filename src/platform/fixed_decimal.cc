@@ -14,6 +14,43 @@ std::size_t copyText(const char* text, char* out) {
   return size;
 }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+
+// Prices and percentages mostly have no more decimals than are printed. When
+// n / 10^decimals reads back as `value` (the division of two exact doubles
+// is correctly rounded, so the test is exact) and the value's spacing is
+// finer than one unit of the last decimal, that decimal is the only one that
+// reads back as `value` with so few decimals, so it is the shortest form
+// itself and prints without rounding. Returns 0 when this does not apply.
+std::size_t formatExactDecimals(double value, int decimals, char* out) {
+  const double scale = kPowersOfTen[decimals];
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e12) || magnitude == 0) return 0;
+  const double scaled = std::nearbyint(magnitude * scale);
+  if (scaled / scale != magnitude) return 0;
+  // The spacing of doubles below 1e12 is at most 2^-13; demand a margin.
+  if (magnitude * 0x1p-50 * scale >= 0.5) return 0;
+
+  auto units = static_cast<unsigned long long>(scaled);
+  char digits[40];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units != 0);
+  if (std::signbit(value)) *--p = '-';
+  const auto size = static_cast<std::size_t>(end - p);
+  std::memcpy(out, p, size);
+  return size;
+}
+
 }  // namespace
 
 std::size_t formatFixedDecimal(double value, int decimals, char* out) {
@@ -21,6 +58,7 @@ std::size_t formatFixedDecimal(double value, int decimals, char* out) {
   const bool negative = std::signbit(value);
   if (std::isnan(value)) return copyText(negative ? "-nan" : "nan", out);
   if (std::isinf(value)) return copyText(negative ? "-infinity" : "infinity", out);
+  if (std::size_t size = formatExactDecimals(value, decimals, out)) return size;
 
   // The shortest round-trip digits d0 d1 ... d(n-1) and the exponent e of d0:
   // the value is d0.d1d2... times ten to the e.

@@ -6,35 +6,25 @@
 // compiler against its arguments.
 #pragma once
 
-#include <cstdarg>
 #include <cstddef>
 #include <string_view>
 
 namespace tollvane {
 
-// Where formatted text goes.
-class FormatSink {
- public:
-  virtual void append(const char* data, std::size_t size) = 0;
-  virtual void appendFill(char c, std::size_t count) = 0;
-
- protected:
-  ~FormatSink() = default;
-};
-
-// Formats `format` with `args` into `sink`, as vprintf would.
-void formatTo(FormatSink& sink, const char* format, va_list args)
-    __attribute__((format(printf, 2, 0)));
-
 // A NUL-terminated text of bounded size, filled by formatting. It holds every
 // number text a double can give (a price beyond 1e308 with three decimals is
 // 314 characters); anything past its capacity is dropped.
-class TextBuffer final : public FormatSink {
+class TextBuffer final {
  public:
   static constexpr std::size_t kCapacity = 352;
 
-  TextBuffer() = default;
+  TextBuffer() { text_[0] = '\0'; }
   explicit TextBuffer(std::string_view text) { assign(text); }
+  TextBuffer(const TextBuffer& other) { assign(other.view()); }
+  TextBuffer& operator=(const TextBuffer& other) {
+    if (this != &other) assign(other.view());
+    return *this;
+  }
 
   void assign(std::string_view text);
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -47,11 +37,13 @@ class TextBuffer final : public FormatSink {
   // Cuts the text to its first `size` characters.
   void truncate(std::size_t size);
 
-  void append(const char* data, std::size_t size) override;
-  void appendFill(char c, std::size_t count) override;
+  void append(const char* data, std::size_t size);
+  void appendFill(char c, std::size_t count);
 
  private:
-  char text_[kCapacity + 1] = {};
+  // Only the text up to its terminator is ever read, so the rest is left
+  // uninitialised: number texts are made several times for every row.
+  char text_[kCapacity + 1];
   std::size_t size_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/line_reader.h"
 
+#include <cstring>
 #include <utility>
 
 namespace tollvane {
@@ -44,6 +45,25 @@ int LineReader::nextChar() {
 }
 
 ReadStatus LineReader::readLine() {
+  // Fast path: a whole line of the usual kind ends inside the buffer, with a
+  // byte to spare behind it, so the line end is the first "\n" and a Ctrl-Z
+  // before it cannot be the last byte of the file.
+  if (filled_ - position_ > kLineBufferSize) {
+    const char* start = buffer_ + position_;
+    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', kLineBufferSize));
+    if (newline != nullptr) {
+      const auto raw = static_cast<std::size_t>(newline - start);  // bytes before the "\n"
+      const std::size_t kept = raw > 0 && newline[-1] == '\r' ? raw - 1 : raw;
+      if (kept + 1 < kLineBufferSize) {
+        std::memcpy(line_, start, kept);
+        line_[kept] = '\n';
+        line_[kept + 1] = '\0';
+        position_ += raw + 1;
+        return ReadStatus::kLine;
+      }
+    }
+  }
+
   std::size_t length = 0;
   while (length < kLineBufferSize - 1) {
     // Fast path while the byte after the current one is in the buffer, so

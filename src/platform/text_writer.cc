@@ -1,26 +1,106 @@
 #include "platform/text_writer.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
+#include "platform/format_engine.h"
+
 namespace tollvane {
+
+// A template split into text and conversions. The text of all pieces is kept
+// in `text`, with every "\n" already turned into CR LF.
+struct TextWriter::ParsedTemplate {
+  struct Piece {
+    std::size_t textBegin;
+    std::size_t textSize;
+    format_detail::Conversion conversion;  // type 0: the piece is text only
+  };
+  const char* format;
+  std::string text;
+  std::vector<Piece> pieces;
+
+  explicit ParsedTemplate(const char* literal) : format(literal) {
+    const char* p = literal;
+    while (*p != '\0') {
+      Piece piece{text.size(), 0, {}};
+      while (*p != '\0' && *p != '%') {
+        if (*p == '\n') text += '\r';
+        text += *p++;
+      }
+      bool unknown = false;
+      if (*p == '%') {
+        ++p;
+        piece.conversion = format_detail::parseConversion(p);
+        unknown = piece.conversion.type == 0;
+        if (piece.conversion.type == '%') {
+          text += '%';
+          piece.conversion.type = 0;
+        }
+      }
+      piece.textSize = text.size() - piece.textBegin;
+      pieces.push_back(piece);
+      // A conversion the reports never use ends the template, as in formatTo.
+      if (unknown) break;
+    }
+  }
+};
 
 TextWriter::TextWriter(std::unique_ptr<ByteSink> sink, bool flushEachWrite)
     : sink_(std::move(sink)), flushEachWrite_(flushEachWrite) {}
 
 TextWriter::~TextWriter() { close(); }
 
+const TextWriter::ParsedTemplate* TextWriter::parsed(const char* format) {
+  const auto address = reinterpret_cast<std::uintptr_t>(format);
+  std::size_t slot = static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ULL) >> 57);
+  for (std::size_t probe = 0; probe < templates_.size(); ++probe, slot = (slot + 1) % templates_.size()) {
+    std::unique_ptr<ParsedTemplate>& entry = templates_[slot];
+    if (!entry) entry = std::make_unique<ParsedTemplate>(format);
+    if (entry->format == format) return entry.get();
+  }
+  return nullptr;
+}
+
 void TextWriter::print(const char* format, ...) {
   if (closed_) return;
   va_list args;
   va_start(args, format);
-  formatTo(*this, format, args);
+  if (const ParsedTemplate* parsedTemplate = parsed(format)) {
+    for (const ParsedTemplate::Piece& piece : parsedTemplate->pieces) {
+      if (piece.textSize > 0) appendTranslated(parsedTemplate->text.data() + piece.textBegin, piece.textSize);
+      if (piece.conversion.type != 0) format_detail::emitConversion(*this, piece.conversion, &args);
+    }
+  } else {
+    format_detail::formatTo(*this, format, &args);  // more templates than the table holds
+  }
   va_end(args);
   if (flushEachWrite_) flush();
 }
 
+void TextWriter::appendTranslated(const char* data, std::size_t size) {
+  if (size > sizeof buffer_ - used_) {
+    flush();
+    if (size > sizeof buffer_) {
+      if (!failed_ && !sink_->write(data, size)) failed_ = true;
+      return;
+    }
+  }
+  std::memcpy(buffer_ + used_, data, size);
+  used_ += size;
+}
+
 void TextWriter::append(const char* data, std::size_t size) {
+  if (size <= sizeof buffer_ - used_ && std::memchr(data, '\n', size) == nullptr) {
+    std::memcpy(buffer_ + used_, data, size);
+    used_ += size;
+    return;
+  }
+  appendSlow(data, size);
+}
+
+void TextWriter::appendSlow(const char* data, std::size_t size) {
   while (size > 0) {
     // Room for a CR LF pair at the end keeps the translation simple.
     if (sizeof buffer_ - used_ < 2) flush();

@@ -5,16 +5,19 @@
 // failed; after a failure it drops further output.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/byte_stream.h"
 #include "platform/format.h"
 
 namespace tollvane {
 
-class TextWriter final : private FormatSink {
+class TextWriter final {
  public:
   // Writes through `sink`. With `flushEachWrite` every write goes out at once,
   // as the console needs.
@@ -23,7 +26,8 @@ class TextWriter final : private FormatSink {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // One formatted write.
+  // One formatted write. `format` is a string literal: the writer parses each
+  // template once and keeps the parse, its text already in CR LF form.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   // Writes the buffered output and closes the sink. Returns false when any
@@ -33,9 +37,19 @@ class TextWriter final : private FormatSink {
   // True when a write has failed so far.
   bool failed() const { return failed_; }
 
+  // Writes `size` bytes of text as they stand, each "\n" as CR LF. The
+  // formatter writes through these two.
+  void append(const char* data, std::size_t size);
+  // Writes `count` copies of `c`, which is not a newline.
+  void appendFill(char c, std::size_t count);
+
  private:
-  void append(const char* data, std::size_t size) override;
-  void appendFill(char c, std::size_t count) override;
+  struct ParsedTemplate;
+
+  // The parse of `format`, or null when the table of parses is full.
+  const ParsedTemplate* parsed(const char* format);
+  void appendSlow(const char* data, std::size_t size);
+  void appendTranslated(const char* data, std::size_t size);
   void flush();
 
   std::unique_ptr<ByteSink> sink_;
@@ -43,7 +57,9 @@ class TextWriter final : private FormatSink {
   bool failed_ = false;
   bool closed_ = false;
   std::size_t used_ = 0;
-  char buffer_[64 * 1024];
+  char buffer_[256 * 1024];
+  // Parsed templates, found by the address of the literal.
+  std::array<std::unique_ptr<ParsedTemplate>, 128> templates_;
 };
 
 }  // namespace tollvane
