@@ -10,45 +10,54 @@
 namespace tollvane {
 namespace {
 
-struct SortKey {
-  std::int64_t key;
-  std::size_t slot;
-};
-
-// Slots 1 to `count` in the stable order of ascending `keyOf(slot)`.
-template <typename KeyOf>
-std::vector<SortKey> stableOrder(const ShareTable& table, std::size_t count, KeyOf keyOf) {
-  std::vector<SortKey> order(count);
-  for (std::size_t i = 0; i < count; ++i) order[i] = {keyOf(table[i + 1]), i + 1};
+// The slots 1 to `count` in the stable order of ascending keys, where
+// keys[i] is the key of slot i + 1. Rank shifts lie within a range about
+// twice the length of the lists, so a counting sort does it in linear time;
+// a stable comparison sort covers any other range.
+std::vector<std::uint32_t> stableOrder(const std::vector<std::int64_t>& keys) {
+  const std::size_t count = keys.size();
+  std::vector<std::uint32_t> order(count);
+  if (count == 0) return order;
+  const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+  const std::int64_t lowest = *low;
+  const auto range = static_cast<std::uint64_t>(*high - lowest);
+  if (range <= 4 * static_cast<std::uint64_t>(count) + 1024) {
+    std::vector<std::uint32_t> start(range + 2, 0);
+    for (std::int64_t key : keys) ++start[static_cast<std::size_t>(key - lowest) + 1];
+    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    for (std::size_t i = 0; i < count; ++i) {
+      order[start[static_cast<std::size_t>(keys[i] - lowest)]++] = static_cast<std::uint32_t>(i + 1);
+    }
+    return order;
+  }
+  for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i + 1);
   std::stable_sort(order.begin(), order.end(),
-                   [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
+                   [&keys](std::uint32_t a, std::uint32_t b) { return keys[a - 1] < keys[b - 1]; });
   return order;
 }
 
+template <typename KeyOf>
+std::vector<std::int64_t> keysOf(const ShareTable& table, std::size_t count, KeyOf keyOf) {
+  std::vector<std::int64_t> keys(count);
+  for (std::size_t i = 0; i < count; ++i) keys[i] = keyOf(table[i + 1]);
+  return keys;
+}
+
 // Moves whole records so that slot i + 1 receives the record that was in
-// slot order[i].slot, following each cycle of the permutation with one
-// record held aside.
-void permuteRecords(ShareTable& table, const std::vector<SortKey>& order) {
-  std::vector<bool> placed(order.size(), false);
-  for (std::size_t start = 0; start < order.size(); ++start) {
-    if (placed[start]) continue;
-    const ShareRecord held = table[start + 1];
-    std::size_t at = start;
-    for (;;) {
-      placed[at] = true;
-      const std::size_t from = order[at].slot - 1;
-      if (from == start) {
-        table[at + 1] = held;
-        break;
-      }
-      table[at + 1] = table[from + 1];
-      at = from;
-    }
+// slot order[i].
+void permuteRecords(ShareTable& table, const std::vector<std::uint32_t>& order) {
+  std::vector<ShareRecord> sorted(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    // The reads jump through the table; fetching a few records ahead hides
+    // most of their latency.
+    if (i + 8 < order.size()) __builtin_prefetch(&table[order[i + 8]]);
+    sorted[i] = table[order[i]];
   }
+  for (std::size_t i = 0; i < order.size(); ++i) table[i + 1] = sorted[i];
 }
 
 // Moves one shift/name pair of the mover fields into `order`.
-void permutePair(ShareTable& table, const std::vector<SortKey>& order,
+void permutePair(ShareTable& table, const std::vector<std::uint32_t>& order,
                  std::int32_t ShareRecord::*shift, char (ShareRecord::*name)[kNameWidth + 1]) {
   struct Pair {
     std::int32_t shift;
@@ -56,7 +65,8 @@ void permutePair(ShareTable& table, const std::vector<SortKey>& order,
   };
   std::vector<Pair> sorted(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
-    const ShareRecord& record = table[order[i].slot];
+    if (i + 8 < order.size()) __builtin_prefetch(&table[order[i + 8]]);
+    const ShareRecord& record = table[order[i]];
     sorted[i].shift = record.*shift;
     std::memcpy(sorted[i].name, record.*name, sizeof sorted[i].name);
   }
@@ -93,16 +103,16 @@ void recordMover(ShareTable& table, std::size_t& moverCount, std::uint32_t later
 
 void sortMovers(ShareTable& table, std::size_t moverCount) {
   if (moverCount < 2) return;
-  permuteRecords(table, stableOrder(table, moverCount, [](const ShareRecord& r) {
+  permuteRecords(table, stableOrder(keysOf(table, moverCount, [](const ShareRecord& r) {
                    return -magnitude(r.shiftAbs);
-                 }));
+                 })));
   permutePair(table,
-              stableOrder(table, moverCount,
-                          [](const ShareRecord& r) { return -std::int64_t{r.shiftRight}; }),
+              stableOrder(keysOf(table, moverCount,
+                                 [](const ShareRecord& r) { return -std::int64_t{r.shiftRight}; })),
               &ShareRecord::shiftRight, &ShareRecord::nameRight);
   permutePair(table,
-              stableOrder(table, moverCount,
-                          [](const ShareRecord& r) { return std::int64_t{r.shiftLeft}; }),
+              stableOrder(keysOf(table, moverCount,
+                                 [](const ShareRecord& r) { return std::int64_t{r.shiftLeft}; })),
               &ShareRecord::shiftLeft, &ShareRecord::nameLeft);
 }
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Run a tollvane binary against the reference model on generated cases.
 
-usage: compare.py BINARY [COUNT [FIRST_SEED]] [--keep DIR] [--quiet]
+usage: compare.py BINARY [COUNT [FIRST_SEED]] [--keep DIR] [--quiet] [--no-directed]
 
-For each seed a case is generated in a fresh temporary directory, the model
+A set of hand-made cases runs first.  Then for each seed a case is generated in a fresh temporary directory, the model
 is evaluated, the binary is run there with the case's arguments, and the
 standard output, the exit status and both reports are compared byte for
 byte.  The first difference of each mismatching case is shown; the exit
@@ -70,10 +70,11 @@ def read_or_none(path):
         return None
 
 
-def run_case(binary, seed, keep):
+def run_case(binary, label, prepare, keep):
+    """Prepare a case in a fresh directory, run model and tool, compare."""
     directory = tempfile.mkdtemp(prefix="tollvane-model-")
     try:
-        args = make_cases.generate(seed, directory)
+        args = prepare(directory)
         model = tollvane_model.run(args, directory)
         try:
             proc = subprocess.run([binary] + args, cwd=directory, stdin=subprocess.DEVNULL,
@@ -94,7 +95,7 @@ def run_case(binary, seed, keep):
             if difference:
                 problems.append(difference)
         if problems and keep:
-            target = os.path.join(keep, "seed-%d" % seed)
+            target = os.path.join(keep, "".join(c if c.isalnum() else "-" for c in label))
             shutil.rmtree(target, ignore_errors=True)
             shutil.copytree(directory, target, symlinks=True)
         return args, problems
@@ -109,20 +110,40 @@ def main():
     parser.add_argument("first_seed", nargs="?", type=int, default=1)
     parser.add_argument("--keep", metavar="DIR")
     parser.add_argument("--quiet", action="store_true", help="only count the mismatches")
+    parser.add_argument("--no-directed", action="store_true",
+                        help="skip the hand-made cases that run before the generated ones")
     options = parser.parse_args()
-    binary = os.path.abspath(options.binary)
+    # Run a private copy, so that a rebuild during the run cannot interfere.
+    snapshot = tempfile.mkdtemp(prefix="tollvane-binary-")
+    binary = os.path.join(snapshot, "tollvane")
+    shutil.copy2(options.binary, binary)
+    try:
+        return compare_all(binary, options)
+    finally:
+        shutil.rmtree(snapshot, ignore_errors=True)
+
+
+def compare_all(binary, options):
     if options.keep:
         os.makedirs(options.keep, exist_ok=True)
-    failures = 0
+    cases = []
+    if not options.no_directed:
+        for case in make_cases.directed_cases():
+            cases.append(("directed: " + case[0],
+                          lambda directory, case=case: make_cases.write_directed(case, directory)))
     for seed in range(options.first_seed, options.first_seed + options.count):
-        args, problems = run_case(binary, seed, options.keep)
+        cases.append(("seed %d" % seed,
+                      lambda directory, seed=seed: make_cases.generate(seed, directory)))
+    failures = 0
+    for label, prepare in cases:
+        args, problems = run_case(binary, label, prepare, options.keep)
         if problems:
             failures += 1
             if not options.quiet:
-                print("seed %d, arguments %s" % (seed, [escaped(a) for a in args]))
+                print("%s, arguments %s" % (label, [escaped(a) for a in args]))
                 for problem in problems:
                     print("  " + problem)
-    print("%d of %d cases differ" % (failures, options.count))
+    print("%d of %d cases differ" % (failures, len(cases)))
     return 1 if failures else 0
 
 

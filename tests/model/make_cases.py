@@ -47,7 +47,8 @@ def price_text(rng):
     if roll < 0.6:
         # 17 significant digits and an exponent: exercises the shortest form.
         mantissa = b"%d.%016d" % (rng.randint(1, 9), rng.randint(0, 10 ** 16 - 1))
-        return mantissa + b"e%d" % rng.randint(-12, 20)
+        exponent = rng.randint(-12, 20) if rng.random() < 0.8 else rng.randint(-330, 310)
+        return mantissa + b"e%d" % exponent
     if roll < 0.7:
         # Values on or near decimal ties at the third and fourth decimal.
         return b"%d.%03d5" % (rng.randint(0, 999), rng.randint(0, 999))
@@ -55,6 +56,23 @@ def price_text(rng):
     value = rng.uniform(-1, 1) * 10 ** rng.randint(0, 8) if rng.random() < 0.2 else \
         rng.uniform(0, 1) * 10 ** rng.randint(0, 6)
     return b"%.*f" % (decimals, value)
+
+
+def near_tie_price(rng, earlier_text):
+    """A later price whose change lies close to a half hundredth of a percent.
+
+    Such changes are where rounding the quotient once with a 64-bit
+    significand and rounding it in plain doubles give different texts.
+    """
+    try:
+        earlier = float(earlier_text.decode("ascii"))
+    except ValueError:
+        return price_text(rng)
+    if not 0 < abs(earlier) < 1e300:
+        return price_text(rng)
+    k = rng.randint(-9999, 30000) + 0.5
+    later = earlier * (1 + k / 10000)
+    return b"%.*g" % (rng.randint(4, 17), later)
 
 
 def random_bytes(rng, alphabet, n, exotic_rate):
@@ -94,7 +112,7 @@ def make_line(rng, code, name, price, malformed_rate):
     tail = rng.choice([b"", b"", b"", b" ", b"  X", b"\t0", b" 99", b"garbage"])
     line = pad(code, 10, rng) + pad(name, 20, rng) + ws + price + tail
     if rng.random() < malformed_rate:
-        kind = rng.randint(0, 9)
+        kind = rng.randint(0, 10)
         if kind == 0:
             line = line[:rng.randint(0, 35)]                       # short line
         elif kind == 1:
@@ -116,8 +134,10 @@ def make_line(rng, code, name, price, malformed_rate):
             line = pad(code, 10, rng) + name                       # name not padded
         elif kind == 8:
             line = b"\t" * rng.randint(1, 40)
-        else:
+        elif kind == 9:
             line = line[:rng.randint(0, 10)]
+        else:
+            line = bytes(rng.randrange(256) for _ in range(rng.randint(0, 300)))
     return line
 
 
@@ -188,7 +208,10 @@ def later_from_earlier(rng, earlier, exotic_rate):
     for code, name, price in order:
         if rng.random() < drop:
             continue
-        if rng.random() < 0.6:
+        roll = rng.random()
+        if roll < 0.25:
+            price = near_tie_price(rng, price)
+        elif roll < 0.7:
             price = price_text(rng)
         if rng.random() < 0.05:
             code = code.lower()
@@ -278,6 +301,152 @@ def generate(seed, directory):
         os.symlink(b"nowhere", os.path.join(directory, first))
         return [first, second]
     return [first, second]
+
+
+def fixed_line(code, name, price=b""):
+    return b"%-10s%-20s%s" % (code, name, price)
+
+
+HARD_PRICES = [
+    b"0.30000000000000004", b"9007199254740993", b"2.2250738585072011e-308",
+    b"4.9406564584124654e-324", b"2.4703282292062328e-324", b"2.4703282292062327e-324",
+    b"1e-5000", b"1e5000", b"-1e5000", b"0." + b"0" * 80 + b"1", b"1" + b"0" * 90,
+    b"179769313486231580793728971405303415079934132710037826936173778980444968292764",
+    b"0.1000000000000000055511151231257827", b"0.10000000000000000555111512312578271",
+    b"123456789012.3455", b"99999999999.9995", b"0.0005", b"-0.0005", b"0.00049999999999999999",
+    b"1.0005", b"1.00049999999999", b"2.675", b"-2.675", b"1e-7", b"-1e-7", b"5e-324",
+    b"INFINITYx", b"infinit", b"-infinity", b"+inf", b"nAn", b"-nan(0x1)", b"nanx", b"n",
+    b"1e+", b"1E", b"1e-", b"-.5", b"+.", b"0e0", b"0e", b"00", b"-0", b"-0.0", b"+0",
+]
+
+
+DIRECTORY = object()
+FIFO = object()
+
+
+def directed_cases():
+    """Hand-made cases for the corners that random cases rarely reach.
+
+    Each case is (label, {file name: bytes}, arguments).
+    """
+    cases = []
+    date1, date2 = b"20230115", b"20230220"
+
+    def case(label, earlier, later, args=(date1, date2)):
+        cases.append((label, {args[0]: earlier, args[1]: later} if len(args) >= 2 else {},
+                      list(args)))
+
+    # Line lengths around the 128-byte line buffer, with CR LF straddling it.
+    for n in range(124, 131):
+        body = fixed_line(b"L%d" % n, b"LONG") + b"1" * (n - 30)
+        lines = body + b"\r\n" + fixed_line(b"NEXT", b"AFTER", b"2") + b"\r\n"
+        case("line length %d" % n, lines, lines)
+        case("line length %d LF" % n, lines.replace(b"\r\n", b"\n"), lines)
+        case("line length %d lone CR" % n, lines, lines.replace(b"\r\n", b"\r"))
+    # Carry-over of slot 0 through short lines, NUL bytes and blank lines.
+    earlier = b"".join(fixed_line(c, b"E", b"1") + b"\r\n" for c in
+                       [b"ABCDEFGHIJ", b"XYZ", b"XYCDEFGHIJ", b"", b"\n", b"\nBCDEFGHIJ", b"Q\rR"])
+    later = (fixed_line(b"ABCDEFGHIJ", b"HARBOUR HOLDING", b"12.5") + b"\r\n"
+             + b"XY\0ZZZ\r\n"
+             + b"XYZ       SHORT NAME\r\n"
+             + b"\r\n"
+             + b"\0\r\n"
+             + b"Q\rR       NAME\0WITH NUL  7\r\n"
+             + fixed_line(b"Q\rR", b"\t\tTABS\t \t", b"3") + b"\r\n"
+             + b"ABC" + b"\r\n"
+             + fixed_line(b"   ", b" ", b"") + b"\r\n"
+             + fixed_line(b"XYZ", b"LAST", b"4") + b"\x1a")
+    case("carry-over", earlier, later)
+    case("carry-over reversed", later, earlier)
+    # End of file conventions.
+    for tail in [b"\x1a", b"\r\x1a", b"\r\n\x1a", b"\x1a\x1a", b"\x1a\r\n", b"\n\x1a", b"\r"]:
+        body = fixed_line(b"AA", b"A", b"1") + b"\r\n" + fixed_line(b"BB", b"B", b"2")
+        case("tail %r" % tail, body + tail, body[::-1] + tail)
+    case("only ctrl-z", b"\x1a", b"\x1a")
+    case("empty lists", b"", b"")
+    case("ctrl-z inside", fixed_line(b"A\x1aB", b"N\x1a", b"1\x1a2") + b"\r\n",
+         fixed_line(b"A\x1aB", b"N\x1a", b"3") + b"\r\n\x1a\r\n")
+    # Prices that are hard to read or to print.
+    earlier = b"".join(fixed_line(b"P%d" % i, b"PRICE %d" % i, p) + b"\r\n"
+                       for i, p in enumerate(HARD_PRICES))
+    later = b"".join(fixed_line(b"P%d" % i, b"PRICE %d" % i, p) + b"\r\n"
+                     for i, p in enumerate(reversed(HARD_PRICES)))
+    case("hard prices", earlier, later)
+    same = b"".join(fixed_line(b"P%d" % i, b"SAME %d" % i, p) + b"\r\n"
+                    for i, p in enumerate(HARD_PRICES))
+    case("hard prices equal", same, same)
+    # Changes that cannot be computed, and infinities and NaNs on either side.
+    specials = [b"0", b"-0", b"inf", b"-inf", b"nan", b"-nan", b"1e308", b"-1e308", b"5e-324",
+                b"1", b"-1", b"1e-300", b"1e300"]
+    earlier = bytearray()
+    later = bytearray()
+    k = 0
+    for e in specials:
+        for lv in specials:
+            earlier += fixed_line(b"S%d" % k, b"E", e) + b"\r\n"
+            later += fixed_line(b"S%d" % k, b"%s/%s" % (lv, e), lv) + b"\r\n"
+            k += 1
+    case("special changes", bytes(earlier), bytes(later))
+    # Escaping.
+    names = [b"&<>\"\x81\x9c\xa2\x82", b"\xa2" * 20, b"Smith & Sons", b"R&amp;D", b"A&&B",
+             b"\x9c\x81", b"Br\x81ckner & S\xa2hne", b"Baker &", b"", b"\"quoted\"", b"<b>x</b>"]
+    body = b"".join(fixed_line(b"N%d" % i, n, b"1") + b"\r\n" for i, n in enumerate(names))
+    case("escaping", body, body[::-1])
+    case("escaping same", body, body)
+    # Wide figures: more than 999 rows, long price texts, repeats beyond 511 movers.
+    big = b"".join(fixed_line(b"B%d" % i, b"BIG %d" % i, b"%d.%d" % (i, i % 7)) + b"\r\n"
+                   for i in range(1200))
+    rows = big.split(b"\r\n")[:-1]
+    rng = random.Random(7)
+    shuffled = rows[:]
+    rng.shuffle(shuffled)
+    case("1200 entries", big, b"\r\n".join(shuffled) + b"\r\n")
+    few = b"".join(fixed_line(b"R%d" % i, b"REP %d" % i, b"1") + b"\r\n" for i in range(30))
+    case("repeats beyond 511", few, few * 25)
+    case("earlier beyond 511, one later", big, rows[1100] + b"\r\n")
+    huge = b"".join(fixed_line(b"H%d" % i, b"HUGE", p) + b"\r\n" for i, p in
+                    enumerate([b"1e20", b"-1e20", b"123456789012", b"-12345678901", b"1e100"]))
+    case("long price texts", huge, huge[::-1].replace(b"\n\r", b"\r\n"))
+    # Dates.
+    ok = fixed_line(b"A", b"A", b"1") + b"\r\n"
+    for a, b in [(b"-1", b"5"), (b"-20230101", b"0"), (b"2147483647", b"4294967295"),
+                 (b"-2147483648", b"2147483647"), (b"4294967295", b"4294967296x"),
+                 (b" +1", b"\t2"), (b"0x10", b"20"), (b"20230101.txt", b"20230102.txt"),
+                 (b"19991231", b"20000101"), (b"1", b"12345678901234567890")]:
+        case("dates %r %r" % (a, b), ok, ok, (a, b))
+    # Files that are not regular files, links, and reports that exist already.
+    for label, kind in (("directory", DIRECTORY), ("fifo", FIFO),
+                        ("dangling link", ("link", b"nowhere")), ("link", ("link", b"target"))):
+        cases.append(("earlier " + label, {date1: kind, date2: ok, b"target": ok}, [date1, date2]))
+        cases.append(("later " + label, {date1: ok, date2: kind, b"target": ok}, [date1, date2]))
+    cases.append(("later a device", {b"-1": ok}, [b"-1", b"/dev/null"]))
+    cases.append(("reports exist", {date1: ok, date2: ok, b"TOLLVANE.PRN": b"x" * 70000,
+                                    b"tollvane.html": b"y" * 70000}, [date1, date2]))
+    cases.append(("text report is a directory", {date1: ok, date2: ok, b"TOLLVANE.PRN": DIRECTORY},
+                  [date1, date2]))
+    cases.append(("html report is a directory", {date1: ok, date2: ok, b"tollvane.html": DIRECTORY},
+                  [date1, date2]))
+    cases.append(("no arguments", {}, []))
+    cases.append(("three arguments", {date1: ok, date2: ok}, [date1, date2, date2]))
+    cases.append(("both missing", {}, [date1, date2]))
+    cases.append(("empty argument", {date2: ok}, [b"", date2]))
+    return cases
+
+
+def write_directed(case, directory):
+    """Write one directed case into the directory; returns its arguments."""
+    _, files, args = case
+    for name, data in files.items():
+        target = os.path.join(os.fsencode(directory), name)
+        if data is DIRECTORY:
+            os.mkdir(target)
+        elif data is FIFO:
+            os.mkfifo(target)
+        elif isinstance(data, tuple):
+            os.symlink(data[1], target)
+        else:
+            write(target, data)
+    return args
 
 
 def main(argv):

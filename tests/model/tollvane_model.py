@@ -228,6 +228,9 @@ def change_text(later, earlier):
         t = t * 100
         if math.isinf(t):
             return b"-------"
+    elif math.isinf(earlier):
+        # later x 100 stays finite with the extended exponent range.
+        t = -100.0 * 100
     else:
         t = later * 100 / earlier - 100
         t = t * 100

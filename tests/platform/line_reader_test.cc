@@ -61,6 +61,18 @@ TEST(LineReader, DeliversReadsLikeATextModeLineReadInto128Bytes) {
       SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
       EXPECT_EQ(readAll(c.bytes, chunk), c.reads);
     }
+    // The same bytes with more lines behind them, read in one large chunk:
+    // lines that end well inside the buffer take the reader's quick path.
+    if (c.bytes.empty() || c.bytes.back() != '\n') continue;
+    SCOPED_TRACE(std::string(c.name) + ", followed by more lines");
+    std::string bytes = c.bytes;
+    std::vector<std::string> reads = c.reads;
+    for (int i = 0; i < 60; ++i) {
+      bytes += "line\r\n";
+      reads.push_back("line\n");
+    }
+    EXPECT_EQ(readAll(bytes, 4096), reads);
+    EXPECT_EQ(readAll(bytes + bytes, 4096).size(), 2 * reads.size());
   }
 }
 

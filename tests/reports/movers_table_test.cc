@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -198,7 +199,9 @@ TEST(MoversSort, AgreesWithTheRestartExchangeSort) {
   std::mt19937 random(20240315);
   for (int round = 0; round < 400; ++round) {
     const std::size_t count = random() % 40;
-    const unsigned spread = 1 + static_cast<unsigned>(random() % 6);
+    // Mostly a few distinct shifts with many ties; every fourth table spreads
+    // them over the whole 32-bit range.
+    const unsigned spread = round % 4 == 3 ? 1u << 30 : 1 + static_cast<unsigned>(random() % 6);
     ShareTable table;
     for (std::size_t slot = 1; slot <= count + 3; ++slot) {
       ShareRecord& r = table[slot];
@@ -207,7 +210,10 @@ TEST(MoversSort, AgreesWithTheRestartExchangeSort) {
       r.earlierPrice = static_cast<double>(slot);
       if (slot > count) continue;
       int shift = static_cast<int>(random() % (2 * spread + 1)) - static_cast<int>(spread);
-      if (random() % 8 == 0 && slot > 1) shift = -table[slot - 1].shiftAbs;  // a +n/-n pair
+      if (random() % 8 == 0 && slot > 1 && table[slot - 1].shiftAbs != std::numeric_limits<std::int32_t>::min()) {
+        shift = -table[slot - 1].shiftAbs;  // a +n/-n pair
+      }
+      if (round % 4 == 3 && random() % 16 == 0) shift = std::numeric_limits<std::int32_t>::min();
       r.shiftAbs = r.shiftRight = r.shiftLeft = shift;
       std::snprintf(r.nameAbs, sizeof r.nameAbs, "M%zu", slot);
       std::memcpy(r.nameRight, r.nameAbs, sizeof r.nameAbs);
