@@ -17,6 +17,7 @@ struct TextWriter::ParsedTemplate {
     std::size_t textSize;
     format_detail::Conversion conversion;  // type 0: the piece is text only
   };
+  static constexpr std::size_t kBlock = 32;
   const char* format;
   std::string text;
   std::vector<Piece> pieces;
@@ -44,6 +45,9 @@ struct TextWriter::ParsedTemplate {
       // A conversion the reports never use ends the template, as in formatTo.
       if (unknown) break;
     }
+    // Short pieces are copied in blocks of kBlock bytes; the slack keeps
+    // every such copy inside the string.
+    text.append(kBlock, '\0');
   }
 };
 
@@ -69,14 +73,78 @@ void TextWriter::print(const char* format, ...) {
   va_start(args, format);
   if (const ParsedTemplate* parsedTemplate = parsed(format)) {
     for (const ParsedTemplate::Piece& piece : parsedTemplate->pieces) {
-      if (piece.textSize > 0) appendTranslated(parsedTemplate->text.data() + piece.textBegin, piece.textSize);
-      if (piece.conversion.type != 0) format_detail::emitConversion(*this, piece.conversion, &args);
+      const char* text = parsedTemplate->text.data() + piece.textBegin;
+      if (piece.textSize <= ParsedTemplate::kBlock && sizeof buffer_ - used_ >= ParsedTemplate::kBlock) {
+        std::memcpy(buffer_ + used_, text, ParsedTemplate::kBlock);
+        used_ += piece.textSize;
+      } else if (piece.textSize > 0) {
+        appendTranslated(text, piece.textSize);
+      }
+      if (piece.conversion.type != 0) emit(piece.conversion, &args);
     }
   } else {
     format_detail::formatTo(*this, format, &args);  // more templates than the table holds
   }
   va_end(args);
   if (flushEachWrite_) flush();
+}
+
+void TextWriter::emit(const format_detail::Conversion& conversion, va_list* args) {
+  // Numbers and texts without newlines go straight into the buffer; anything
+  // else takes the general path.
+  constexpr std::size_t kRoom = 64;
+  if (sizeof buffer_ - used_ < kRoom + conversion.width) {
+    format_detail::emitConversion(*this, conversion, args);
+    return;
+  }
+  switch (conversion.type) {
+    case 'u':
+    case 'd': {
+      unsigned long long magnitude = 0;
+      bool negative = false;
+      if (conversion.type == 'u') {
+        magnitude = conversion.isLong ? va_arg(*args, unsigned long) : va_arg(*args, unsigned);
+      } else {
+        const long long value = conversion.isLong ? va_arg(*args, long) : va_arg(*args, int);
+        negative = value < 0;
+        magnitude = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+      }
+      // The digits end 24 bytes into the array, so that a block of 24 bytes
+      // can be copied from wherever they start.
+      char digits[48];
+      char* end = digits + 24;
+      char* start = format_detail::unsignedDigits(magnitude, end);
+      if (negative) *--start = '-';
+      const auto size = static_cast<std::size_t>(end - start);
+      if (conversion.width <= size) {
+        std::memcpy(buffer_ + used_, start, 24);
+        used_ += size;
+        return;
+      }
+      if (conversion.zeroPad) {
+        format_detail::emitPadded(*this, conversion, start, size, true);
+        return;
+      }
+      char* out = buffer_ + used_;
+      const std::size_t pad = conversion.width - size;
+      if (!conversion.leftAlign) out = static_cast<char*>(std::memset(out, ' ', pad)) + pad;
+      std::memcpy(out, start, size);
+      out += size;
+      if (conversion.leftAlign) out = static_cast<char*>(std::memset(out, ' ', pad)) + pad;
+      used_ = static_cast<std::size_t>(out - buffer_);
+      return;
+    }
+    case 's': {
+      const char* text = va_arg(*args, const char*);
+      const std::size_t size = std::strlen(text);
+      format_detail::emitPadded(*this, conversion, text, size, false);
+      return;
+    }
+    default: {
+      format_detail::emitConversion(*this, conversion, args);
+      return;
+    }
+  }
 }
 
 void TextWriter::appendTranslated(const char* data, std::size_t size) {

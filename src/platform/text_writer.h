@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdarg>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "platform/byte_stream.h"
 #include "platform/format.h"
+#include "platform/format_engine.h"
 
 namespace tollvane {
 
@@ -48,6 +50,7 @@ class TextWriter final {
 
   // The parse of `format`, or null when the table of parses is full.
   const ParsedTemplate* parsed(const char* format);
+  void emit(const format_detail::Conversion& conversion, va_list* args);
   void appendSlow(const char* data, std::size_t size);
   void appendTranslated(const char* data, std::size_t size);
   void flush();

@@ -53,7 +53,8 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     }
     entryCount = earlier.entryCount;
   }
-  const CodeIndex index(table, entryCount);
+  // The index is dropped after the walk, before sorting the movers needs room.
+  std::optional<CodeIndex> index(std::in_place, table, entryCount);
 
   std::unique_ptr<TextWriter> textReport = createReport(files, kTextReportName);
   if (!textReport) {
@@ -84,7 +85,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
       return kFailure;
     }
     ++laterRank;
-    const RankingRow row = makeRankingRow(table, index, laterRank);
+    const RankingRow row = makeRankingRow(table, *index, laterRank);
     writeTextLine(*textReport, row);
     if (needsHeaderRow(laterRank)) writeHeaderRow(*htmlReport, earlierDate, laterDate);
     writeRankingRow(*htmlReport, row);
@@ -92,6 +93,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   }
 
   laterList.reset();
+  index.reset();
   if (!textReport->close()) {
     console.print("Error: cannot write file TOLLVANE.PRN\n");
     return kFailure;

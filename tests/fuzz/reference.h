@@ -162,13 +162,14 @@ inline PriceItem referencePriceItem(std::string_view text) {
 
   std::size_t length = 0;
   if (detail::isDigit(rest[0]) || rest[0] == '.') {
+    // Every prefix of a beginning is a beginning, so the longest one ends
+    // where the first longer candidate fails.
     std::size_t prefix = 0;
-    for (std::size_t n = rest.size(); n > 0; --n) {
-      const std::string candidate(rest.substr(0, n));
-      if (detail::isDecimalNumber(candidate) || detail::isDecimalNumber(candidate + "0")) {
-        prefix = n;
-        break;
-      }
+    std::string candidate;
+    while (prefix < rest.size()) {
+      candidate.assign(rest.substr(0, prefix + 1));
+      if (!detail::isDecimalNumber(candidate) && !detail::isDecimalNumber(candidate + '0')) break;
+      ++prefix;
     }
     if (prefix == 0 || !detail::isDecimalNumber(rest.substr(0, prefix))) return none;
     length = prefix;
