@@ -14,6 +14,7 @@ import os
 import random
 import sys
 
+sys.dont_write_bytecode = True  # keep the source folder free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tollvane_model import atol32  # noqa: E402
 
@@ -22,7 +23,7 @@ CODE_BYTES = LETTERS + b"0123456789.-_abcxyz"
 NAME_BYTES = LETTERS + b"abcdefghijklmnopqrstuvwxyz  &.-'"
 EXOTIC = [0x81, 0x9C, 0xA2, 0x82, 0x26, 0x3C, 0x3E, 0x22, 0xFF, 0x80, 0xE9, 0x09, 0x0D, 0x0B, 0x0C]
 
-SPECIAL_PRICES = [
+ODD_PRICES = [
     b"1e", b"1e+", b"1E-", b"infin", b"inf", b"INF", b"Infinity", b"INFINITY", b"-inf",
     b"infinite", b"infx", b"nan", b"NaN", b"-nan", b"+NAN", b"nan(123)", b"nan(", b"na",
     b"1e400", b"-1e400", b"1e-400", b"-1e-400", b"4.9e-324", b"2.2250738585072014e-308",
@@ -41,7 +42,7 @@ SPECIAL_PRICES = [
 def price_text(rng):
     roll = rng.random()
     if roll < 0.25:
-        return rng.choice(SPECIAL_PRICES)
+        return rng.choice(ODD_PRICES)
     if roll < 0.45:
         return b"%d" % rng.choice([rng.randint(0, 20), rng.randint(1, 1000), rng.randint(-50, 50)])
     if roll < 0.6:
@@ -376,17 +377,17 @@ def directed_cases():
                     for i, p in enumerate(HARD_PRICES))
     case("hard prices equal", same, same)
     # Changes that cannot be computed, and infinities and NaNs on either side.
-    specials = [b"0", b"-0", b"inf", b"-inf", b"nan", b"-nan", b"1e308", b"-1e308", b"5e-324",
+    extremes = [b"0", b"-0", b"inf", b"-inf", b"nan", b"-nan", b"1e308", b"-1e308", b"5e-324",
                 b"1", b"-1", b"1e-300", b"1e300"]
     earlier = bytearray()
     later = bytearray()
     k = 0
-    for e in specials:
-        for lv in specials:
+    for e in extremes:
+        for lv in extremes:
             earlier += fixed_line(b"S%d" % k, b"E", e) + b"\r\n"
             later += fixed_line(b"S%d" % k, b"%s/%s" % (lv, e), lv) + b"\r\n"
             k += 1
-    case("special changes", bytes(earlier), bytes(later))
+    case("extreme changes", bytes(earlier), bytes(later))
     # Escaping.
     names = [b"&<>\"\x81\x9c\xa2\x82", b"\xa2" * 20, b"Smith & Sons", b"R&amp;D", b"A&&B",
              b"\x9c\x81", b"Br\x81ckner & S\xa2hne", b"Baker &", b"", b"\"quoted\"", b"<b>x</b>"]
@@ -426,6 +427,12 @@ def directed_cases():
                   [date1, date2]))
     cases.append(("html report is a directory", {date1: ok, date2: ok, b"tollvane.html": DIRECTORY},
                   [date1, date2]))
+    # An earlier list under a report's name is read before the report replaces it.
+    listed = fixed_line(b"A", b"A", b"1") + b"\r\n" + fixed_line(b"B", b"B", b"2") + b"\r\n"
+    cases.append(("earlier list named TOLLVANE.PRN", {b"TOLLVANE.PRN": listed, b"5": listed[::-1]},
+                  [b"TOLLVANE.PRN", b"5"]))
+    cases.append(("earlier list named tollvane.html", {b"tollvane.html": listed, b"5": listed},
+                  [b"tollvane.html", b"5"]))
     cases.append(("no arguments", {}, []))
     cases.append(("three arguments", {date1: ok, date2: ok}, [date1, date2, date2]))
     cases.append(("both missing", {}, [date1, date2]))
