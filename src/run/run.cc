@@ -138,9 +138,8 @@ int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& c
   // The table and everything the run allocates later may fail to get memory;
   // that ends the run with one message whatever step it happens in.
   try {
-    std::optional<ShareTable> table;
-    table.emplace();
-    return compareLists(earlierPath, laterPath, earlierDate, laterDate, *table, files, console);
+    ShareTable table;
+    return compareLists(earlierPath, laterPath, earlierDate, laterDate, table, files, console);
   } catch (const std::bad_alloc&) {
     console.print("Error: cannot allocate enough memory\n");
     return kFailure;
