@@ -1,4 +1,5 @@
 // The entry of the tollvane command.
+#include <csignal>
 #include <cstddef>
 #include <span>
 
@@ -7,6 +8,10 @@
 #include "run/run.h"
 
 int main(int argc, char** argv) {
+  // A console or report whose reader has gone must not end the run by a
+  // signal: console writes are not checked, and a report that cannot be
+  // written is reported as such.
+  std::signal(SIGPIPE, SIG_IGN);
   tollvane::PosixFileSystem files;
   tollvane::TextWriter console(tollvane::standardOutput(), true);
   const char* const* first = argv + (argc > 0 ? 1 : 0);

@@ -5,24 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "support/quote_lines.h"
 #include "support/streams.h"
 
 namespace tollvane {
 namespace {
 
+using testing::quoteLine;
 using testing::sourceOf;
-
-// A quote-list line: code and name padded to their columns, then the price.
-std::string line(const std::string& code, const std::string& name, const std::string& price) {
-  return code + std::string(10 - code.size(), ' ') + name + std::string(20 - name.size(), ' ') + price +
-         "\r\n";
-}
 
 TEST(EarlierList, GivesEveryReadASlotInFileOrder) {
   ShareTable table;
-  LineReader list(sourceOf(line("NSH", "NORDIC SHIPPING", "3.2") + "\r\n" +
-                           line("HBH", "HARBOUR HOLDING", "") + line(" KRV\t", "KESTREL RAIL", "45.1") +
-                           line("", "EMPTY CODE", "1") + std::string(150, 'X') + "\r\n"));
+  LineReader list(sourceOf(quoteLine("NSH", "NORDIC SHIPPING", "3.2") + "\r\n" +
+                           quoteLine("HBH", "HARBOUR HOLDING", "") + quoteLine(" KRV\t", "KESTREL RAIL", "45.1") +
+                           quoteLine("", "EMPTY CODE", "1") + std::string(150, 'X') + "\r\n"));
   const EarlierListResult result = readEarlierList(list, table);
   ASSERT_TRUE(result.readOk);
   ASSERT_EQ(result.entryCount, 7u);
@@ -60,7 +56,7 @@ TEST(EarlierList, EmptyListHasNoEntries) {
 
 TEST(EarlierList, GrowsTheTableBeyond511Entries) {
   std::string bytes;
-  for (int i = 1; i <= 2000; ++i) bytes += line("C" + std::to_string(i), "N", std::to_string(i) + ".5");
+  for (int i = 1; i <= 2000; ++i) bytes += quoteLine("C" + std::to_string(i), "N", std::to_string(i) + ".5");
   ShareTable table;
   LineReader list(sourceOf(bytes, 4096));
   const EarlierListResult result = readEarlierList(list, table);
@@ -74,14 +70,14 @@ TEST(EarlierList, GrowsTheTableBeyond511Entries) {
 
 TEST(EarlierList, ReportsAReadError) {
   ShareTable table;
-  LineReader list(std::make_unique<testing::MemorySource>(line("A", "B", "1") + line("C", "D", "2"), 5, 40));
+  LineReader list(std::make_unique<testing::MemorySource>(quoteLine("A", "B", "1") + quoteLine("C", "D", "2"), 5, 40));
   EXPECT_FALSE(readEarlierList(list, table).readOk);
 }
 
 TEST(LaterList, KeepsWhatAShortLineDoesNotReachFromThePreviousLine) {
   ShareTable table;
-  LineReader list(sourceOf(line("HBH", "HARBOUR HOLDING", "12.5") + "XYZ       SHORT NAME\r\n" +
-                           line("DLT", "DELTA INDEX", "") + "Q\r\n" + line("ALP\t ", "ALPHA \t", "7") +
+  LineReader list(sourceOf(quoteLine("HBH", "HARBOUR HOLDING", "12.5") + "XYZ       SHORT NAME\r\n" +
+                           quoteLine("DLT", "DELTA INDEX", "") + "Q\r\n" + quoteLine("ALP\t ", "ALPHA \t", "7") +
                            "\r\n" + "ABCDEFGHIJ\r\n"));
   struct Expected {
     const char* code;
@@ -111,7 +107,7 @@ TEST(LaterList, CarriesBytesBehindAnEarlierTerminator) {
   // A long code, then a short one: the short code's read stops inside the
   // field, and the old characters behind it come back into view.
   ShareTable table;
-  LineReader list(sourceOf(line("ABCDEFGHIJ", "N", "1") + "XY\r\n"));
+  LineReader list(sourceOf(quoteLine("ABCDEFGHIJ", "N", "1") + "XY\r\n"));
   ASSERT_EQ(readLaterLine(list, table), ReadStatus::kLine);
   ASSERT_EQ(readLaterLine(list, table), ReadStatus::kLine);
   EXPECT_STREQ(table.scratch().code, "XY\nDEFGHIJ");
@@ -119,7 +115,7 @@ TEST(LaterList, CarriesBytesBehindAnEarlierTerminator) {
 
 TEST(LaterList, FirstLineWithoutPriceHasPriceZero) {
   ShareTable table;
-  LineReader list(sourceOf(line("A", "NAME", "")));
+  LineReader list(sourceOf(quoteLine("A", "NAME", "")));
   ASSERT_EQ(readLaterLine(list, table), ReadStatus::kLine);
   EXPECT_EQ(table.scratch().laterPrice, 0);
   EXPECT_EQ(table.scratch().earlierPrice, 0);

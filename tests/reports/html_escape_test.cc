@@ -38,10 +38,9 @@ TEST(HtmlEscape, ReplacesEntityBytesInOnePass) {
 }
 
 TEST(HtmlEscape, ReadsAtMostTheTwentyBytesOfANameField) {
-  char field[kNameWidth + 1];
-  std::fill(field, field + kNameWidth, '&');
-  field[kNameWidth] = '\0';
-  EXPECT_EQ(escapeHtml(field).size, kNameWidth * 5);
+  // Twenty ampersands and no terminator before more ampersands.
+  const std::string bytes(40, '&');
+  EXPECT_EQ(escapeHtml(bytes.c_str()).size, kNameWidth * 5);
 }
 
 }  // namespace

@@ -5,18 +5,15 @@
 #include <string>
 
 #include "support/quote_lines.h"
-#include "support/run_in_process.h"
+#include "support/run_on_lists.h"
 #include "support/streams.h"
-#include "support/temp_dir.h"
 
 namespace tollvane {
 namespace {
 
-using testing::DirectoryFileSystem;
+using testing::kRankingTableEnd;
 using testing::MemorySink;
 using testing::quoteLine;
-using testing::runInProcess;
-using testing::TempDir;
 
 RankingRow matchedRow(std::uint32_t laterRank, std::uint32_t earlierRank, const char* name, double earlier,
                       double later) {
@@ -69,6 +66,13 @@ TEST(HtmlRankingRow, WritesAnUnmatchedRow) {
             "</TR>\r\n");
 }
 
+TEST(HtmlRankingRow, WritesAChangeTextLongerThanFifteenCharactersWhole) {
+  const std::string row = rowText(matchedRow(1, 1, "X", 1e-10, 1e10));
+  EXPECT_NE(row.find("alt=\"(10000000000000000000000,00%)\" title=\"(10000000000000000000000,00%)\""),
+            std::string::npos)
+      << row;
+}
+
 TEST(HtmlRankingRow, ChoosesTheArrowsByRankAndPrice) {
   const std::string equal =
       "<IMG src=\"equal.gif\" align=\"center\" alt=\"(7)\" title=\"(7)\" width=\"10\" height=\"12\">";
@@ -113,14 +117,9 @@ TEST(HtmlRankingRow, ChoosesTheArrowsByRankAndPrice) {
 // The whole ranking report of a run, from its first line through the end of
 // the ranking table.
 std::string rankingReportOf(const std::string& earlier, const std::string& later) {
-  TempDir dir;
-  dir.write("20040301", earlier);
-  dir.write("20040315", later);
-  DirectoryFileSystem files(dir.path());
-  EXPECT_EQ(runInProcess(files, {"20040301", "20040315"}).exitStatus, 0);
-  const std::string html = dir.read("tollvane.html");
-  const std::string end = "</TABLE><HR align=\"center\" width=\"87%\"></CENTER></BODY></HTML>\r\n";
-  return html.substr(0, html.find(end) + end.size());
+  const testing::ListRun run = testing::runOnLists(earlier, later, "20040301", "20040315");
+  EXPECT_EQ(run.exitStatus, 0);
+  return run.rankingReport();
 }
 
 const char* const kHead =
@@ -143,8 +142,7 @@ const char* const kHeaderRow =
     "<TH bgcolor=\"#00a0cf\" colspan=\"2\">01-03-2004</TH><TH bgcolor=\"#00a0cf\">Move</TH></TR>\r\n";
 
 TEST(HtmlRankingReport, EmptyLaterListGoesFromTheTableStartToItsEnd) {
-  EXPECT_EQ(rankingReportOf("", ""),
-            headFor(0) + "</TABLE><HR align=\"center\" width=\"87%\"></CENTER></BODY></HTML>\r\n");
+  EXPECT_EQ(rankingReportOf("", ""), headFor(0) + kRankingTableEnd);
 }
 
 TEST(HtmlRankingReport, WritesAHeaderRowBeforeEvery25Rows) {
@@ -163,7 +161,7 @@ TEST(HtmlRankingReport, WritesAHeaderRowBeforeEvery25Rows) {
       ASSERT_EQ(report.compare(at, 8, "<TR><TD "), 0) << "row " << row;
       at = report.find("</TR>\r\n", at) + 7;
     }
-    EXPECT_EQ(report.substr(at), "</TABLE><HR align=\"center\" width=\"87%\"></CENTER></BODY></HTML>\r\n");
+    EXPECT_EQ(report.substr(at), kRankingTableEnd);
   }
 }
 

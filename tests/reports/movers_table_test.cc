@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "support/quote_lines.h"
-#include "support/run_in_process.h"
-#include "support/temp_dir.h"
+#include "support/run_on_lists.h"
 
 namespace tollvane {
 namespace {
 
-using testing::DirectoryFileSystem;
 using testing::quoteLine;
-using testing::runInProcess;
-using testing::TempDir;
 
 // One row of the movers table as the page shows it.
 struct MoverRow {
@@ -50,7 +46,7 @@ std::string moversTable(std::vector<MoverRow> rows) {
              "</TD><TD align=\"right\">" + std::to_string(r.right) + "&nbsp;</TD><TD align=\"left\">&nbsp;" +
              r.nameLeft + "</TD><TD align=\"right\">" + std::to_string(r.left) + "&nbsp;</TD></TR>\r\n";
   }
-  return table + "</TABLE><HR align=\"center\" width=\"87%\"></CENTER></BODY></HTML>\r\n";
+  return table + testing::kRankingTableEnd;
 }
 
 // Lists whose every line has the code and the name `code`.
@@ -62,15 +58,9 @@ std::string listOf(const std::vector<std::string>& codes) {
 
 // The part of the HTML report behind the ranking table.
 std::string moversTableOf(const std::string& earlier, const std::string& later) {
-  TempDir dir;
-  dir.write("20040301", earlier);
-  dir.write("20040315", later);
-  DirectoryFileSystem files(dir.path());
-  EXPECT_EQ(runInProcess(files, {"20040301", "20040315"}).exitStatus, 0);
-  const std::string html = dir.read("tollvane.html");
-  const std::string end = "</TABLE><HR align=\"center\" width=\"87%\"></CENTER></BODY></HTML>\r\n";
-  const std::size_t first = html.find(end);
-  return first == std::string::npos ? html : html.substr(first + end.size());
+  const testing::ListRun run = testing::runOnLists(earlier, later);
+  EXPECT_EQ(run.exitStatus, 0);
+  return run.moversTable();
 }
 
 TEST(MoversTable, OrdersTheWorkedExampleThreeWays) {

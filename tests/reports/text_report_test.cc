@@ -5,27 +5,20 @@
 #include <string>
 
 #include "support/quote_lines.h"
-#include "support/run_in_process.h"
-#include "support/temp_dir.h"
+#include "support/run_on_lists.h"
 
 namespace tollvane {
 namespace {
 
-using testing::DirectoryFileSystem;
 using testing::quoteLine;
-using testing::runInProcess;
-using testing::TempDir;
 
 // The text report of a run over the two lists, with the given arguments.
 std::string textReportOf(const std::string& earlier, const std::string& later,
                          const std::string& earlierName = "20230115",
                          const std::string& laterName = "20230220") {
-  TempDir dir;
-  dir.write(earlierName, earlier);
-  dir.write(laterName, later);
-  DirectoryFileSystem files(dir.path());
-  EXPECT_EQ(runInProcess(files, {earlierName, laterName}).exitStatus, 0);
-  return dir.read("TOLLVANE.PRN");
+  const testing::ListRun run = testing::runOnLists(earlier, later, earlierName, laterName);
+  EXPECT_EQ(run.exitStatus, 0);
+  return run.textReport;
 }
 
 TEST(TextReport, WritesTheWorkedExampleByteForByte) {
@@ -90,6 +83,18 @@ TEST(TextReport, LaysOutRowsWhoseTextsDoNotFitOrAreUnusual) {
       "Y CHARACTERS 20       1,50  (      5,00 )\r\n"
       "       4 (---) UNMATCHED              99999,999 (   ------- )\r\n";
   EXPECT_EQ(textReportOf(earlier, later), expected);
+}
+
+TEST(TextReport, PutsPriceTextsWithoutCommaInTheWiderField) {
+  // infinity and nan have no decimal comma, so they take the field of a
+  // price with three decimals.
+  const std::string earlier = quoteLine("A", "X", "nan") + quoteLine("B", "X", "-inf");
+  const std::string later = quoteLine("A", "X", "inf") + quoteLine("B", "X", "2");
+  EXPECT_EQ(textReportOf(earlier, later),
+            "Period: 15-01-2023/20-02-2023\r\n"
+            "\r\n"
+            "       1 (  1) X                       infinity (        nan)\r\n"
+            "       2 (  2) X                          2,00  (  -infinity)\r\n");
 }
 
 TEST(TextReport, EmptyLaterListLeavesTheHeaderOnly) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "support/quote_lines.h"
+#include "support/run_on_lists.h"
+#include "support/run_on_lists.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 
@@ -33,6 +35,10 @@ const std::string kHtmlHead =
     "Number of shares and indices: 2\r\n"
     "<HR align=\"center\" width=\"80%\"><BR clear=\"all\">\r\n"
     "<TABLE border=\"1\" align=\"center\" bgcolor=\"#0090bf\">\r\n";
+
+const std::string kTextRows =
+    "       1 (  2) HARBOUR HOLDING           12,50  (     12,345)\r\n"
+    "       2 (---) DELTA INDEX                7,00  (   ------- )\r\n";
 
 const std::string kUsage = "\r\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\r\n\r\n";
 const std::string kCreated = "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\n";
@@ -98,10 +104,17 @@ TEST(ConsoleMessages, EachOutcomePrintsItsMessageAndLeavesItsFiles) {
        dates, "Fout: cannot create file TOLLVANE.PRN\r\n", 1, kAnyContent, std::nullopt},
       {"HTML report cannot be created", [](const TempDir& d) { bothLists(d); makeDirectory(d, "tollvane.html"); },
        dates, "Error: cannot create file tollvane.html\r\n", 1, "", kAnyContent},
-      {"a complete run", bothLists, dates, kCreated, 0, kAnyContent, kAnyContent},
+      {"a complete run", bothLists, dates, kCreated, 0, kTextHeader + kTextRows, kAnyContent},
       {"existing reports are overwritten",
        [](const TempDir& d) { bothLists(d); d.write("TOLLVANE.PRN", std::string(5000, 'x')); d.write("tollvane.html", "old"); },
-       dates, kCreated, 0, kAnyContent, kAnyContent},
+       dates, kCreated, 0, kTextHeader + kTextRows, kAnyContent},
+      {"an empty later list", [](const TempDir& d) { d.write("20240301", kEarlier); d.write("20240315", ""); },
+       dates, kCreated, 0, kTextHeader, kAnyContent},
+      {"a leading blank counts for the file name, not for the date",
+       [](const TempDir& d) { d.write(" 20240301", kEarlier); d.write("20240315", kLater); },
+       {" 20240301", "20240315"}, kCreated, 0, kTextHeader + kTextRows, kAnyContent},
+      {"the blank-free name is another file", bothLists, {" 20240301", "20240315"},
+       "Error: file  20240301 not found\r\n", 1, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,15 +141,24 @@ TEST(ConsoleMessages, ACompleteRunWritesBothReportsWhole) {
   TempDir dir;
   bothLists(dir);
   ASSERT_EQ(runTool(dir.path(), {"20240301", "20240315"}).exitStatus, 0);
-  EXPECT_EQ(dir.read("TOLLVANE.PRN"),
-            kTextHeader + "       1 (  2) HARBOUR HOLDING           12,50  (     12,345)\r\n"
-                          "       2 (---) DELTA INDEX                7,00  (   ------- )\r\n");
+  EXPECT_EQ(dir.read("TOLLVANE.PRN"), kTextHeader + kTextRows);
   const std::string html = dir.read("tollvane.html");
   EXPECT_EQ(html.rfind(kHtmlHead, 0), 0u);
-  const std::string end = "</TABLE><HR align=\"center\" width=\"87%\"></CENTER></BODY></HTML>\r\n";
+  const std::string end = testing::kRankingTableEnd;
   ASSERT_GE(html.size(), end.size());
   EXPECT_EQ(html.substr(html.size() - end.size()), end);
   EXPECT_NE(html.find(end), html.size() - end.size());  // the closing appears twice
+}
+
+TEST(ConsoleMessages, AConsoleNobodyReadsDoesNotStopTheRun) {
+  TempDir dir;
+  bothLists(dir);
+  testing::ToolOptions options;
+  options.consoleClosed = true;
+  const testing::ToolResult result = runTool(dir.path(), {"20240301", "20240315"}, options);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.read("TOLLVANE.PRN"), kTextHeader + kTextRows);
+  EXPECT_TRUE(dir.read("tollvane.html").ends_with(testing::kRankingTableEnd));
 }
 
 TEST(ConsoleMessages, RunsTheExampleLists) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/quote_lines.h"
+#include "support/run_on_lists.h"
 #include "support/run_in_process.h"
 #include "support/run_tool.h"
 #include "support/streams.h"
@@ -30,7 +31,7 @@ const std::string kLater =
     quoteLine("HBH", "HARBOUR HOLDING", "12.5") + quoteLine("DLT", "DELTA INDEX", "7") + quoteLine("NSH", "NORDIC SHIPPING", "3");
 const std::string kTextHeader = "Period: 01-03-2024/15-03-2024\r\n\r\n";
 const std::string kFirstTextLine = "       1 (  2) HARBOUR HOLDING           12,50  (     12,345)\r\n";
-const std::string kTableEnd = "</TABLE><HR align=\"center\" width=\"87%\"></CENTER></BODY></HTML>\r\n";
+const std::string kTableEnd = testing::kRankingTableEnd;
 
 struct Scene {
   TempDir dir;
@@ -175,15 +176,23 @@ TEST(RunFailures, ListWhoseFirstReadFailsIsAReadError) {
 }
 
 TEST(RunFailures, ReadOnlyDirectoryCannotTakeTheReports) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root can write into a read-only directory";
+  // Root may write anywhere; then the tool runs as nobody in a directory
+  // that only root may write, otherwise the directory is made read-only.
   TempDir dir;
   dir.write("20240301", kEarlier);
   dir.write("20240315", kLater);
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-  const testing::ToolResult result = testing::runTool(dir.path(), {"20240301", "20240315"});
+  testing::ToolOptions options;
+  if (::geteuid() == 0) {
+    options.user = 65534;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  } else {
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  }
+  const testing::ToolResult result = testing::runTool(dir.path(), {"20240301", "20240315"}, options);
   ::chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(result.standardOutput, "Fout: cannot create file TOLLVANE.PRN\r\n");
   EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_FALSE(dir.exists("TOLLVANE.PRN"));
   EXPECT_FALSE(dir.exists("tollvane.html"));
 }
 
