@@ -6,6 +6,8 @@
 namespace tollvane {
 namespace {
 
+// Puts a terminator behind the field's `width` characters and turns its
+// trailing TABs and SPACEs into terminators too.
 void trimTrailingBlanks(char* text, std::size_t width) {
   text[width] = '\0';
   std::size_t length = 0;
@@ -14,11 +16,6 @@ void trimTrailingBlanks(char* text, std::size_t width) {
 }
 
 }  // namespace
-
-void terminateAndTrim(ShareRecord& record) {
-  trimTrailingBlanks(record.code, kCodeWidth);
-  trimTrailingBlanks(record.name, kNameWidth);
-}
 
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table) {
   std::size_t count = 0;
@@ -38,7 +35,8 @@ ReadStatus readLaterLine(LineReader& list, ShareTable& table) {
   if (status != ReadStatus::kLine) return status;
   ShareRecord& line = table.scratch();
   scanQuoteLine(list.line(), line.code, line.name, line.laterPrice);
-  terminateAndTrim(line);
+  trimTrailingBlanks(line.code, kCodeWidth);
+  trimTrailingBlanks(line.name, kNameWidth);
   return status;
 }
 

@@ -27,8 +27,4 @@ EarlierListResult readEarlierList(LineReader& list, ShareTable& table);
 // failed.
 ReadStatus readLaterLine(LineReader& list, ShareTable& table);
 
-// Puts terminators behind the code and the name and removes their trailing
-// TABs and SPACEs.
-void terminateAndTrim(ShareRecord& record);
-
 }  // namespace tollvane

@@ -47,8 +47,8 @@ void writeHeaderRow(TextWriter& report, std::int32_t earlierDate, std::int32_t l
 }
 
 void writeRankingRow(TextWriter& report, const RankingRow& row) {
-  const EscapedName name = escapeHtml(row.name);
-  report.print("<TR><TD align=\"left\">&nbsp;%s</TD>", name.text);
+  const EscapedName escapedName = escapeHtml(row.name);
+  report.print("<TR><TD align=\"left\">&nbsp;%s</TD>", escapedName.text);
 
   const Arrow rank = rankArrow(row);
   if (row.matched()) {

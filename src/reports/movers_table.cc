@@ -126,16 +126,19 @@ void writeMoversTable(TextWriter& report, const ShareTable& table) {
   for (std::size_t m = 1; m <= kMoverRows; ++m) {
     const ShareRecord& slot = table[m];
     const Arrow arrow = directionArrow(slot.shiftAbs);
-    report.print("<TR><TD align=\"left\">&nbsp;%s</TD>", escapeHtml(slot.nameAbs).text);
+    const EscapedName escapedAbs = escapeHtml(slot.nameAbs);
+    report.print("<TR><TD align=\"left\">&nbsp;%s</TD>", escapedAbs.text);
     report.print("<TD align=\"right\">%u&nbsp;</TD>", static_cast<unsigned>(magnitude(slot.shiftAbs)));
     report.print(
         "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%u)\" title=\"(%u)\" "
         "width=\"10\" height=\"%u\"></TD>",
         arrow.image, static_cast<unsigned>(slot.earlierRank), static_cast<unsigned>(slot.earlierRank),
         arrow.height);
-    report.print("<TD align=\"left\">&nbsp;%s</TD>", escapeHtml(slot.nameRight).text);
+    const EscapedName escapedRight = escapeHtml(slot.nameRight);
+    report.print("<TD align=\"left\">&nbsp;%s</TD>", escapedRight.text);
     report.print("<TD align=\"right\">%d&nbsp;</TD>", slot.shiftRight);
-    report.print("<TD align=\"left\">&nbsp;%s</TD>", escapeHtml(slot.nameLeft).text);
+    const EscapedName escapedLeft = escapeHtml(slot.nameLeft);
+    report.print("<TD align=\"left\">&nbsp;%s</TD>", escapedLeft.text);
     report.print("<TD align=\"right\">%d&nbsp;</TD></TR>\n", slot.shiftLeft);
   }
   report.print("</TABLE><HR align=\"center\" width=\"87%%\"></CENTER></BODY></HTML>\n");
