@@ -1,10 +1,30 @@
 #include "lists/code_index.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace tollvane {
+
+namespace {
+
+// The buckets are read at random, a cache miss for every lookup. Where the
+// system offers huge pages on request, they spare a page fault for every
+// 4 KiB of buckets and keep the translations of the whole array cached.
+void adviseHugePages(const void* data, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace
 
 CodeIndex::Key CodeIndex::keyOf(const char* code) {
   char bytes[16] = {};
@@ -22,25 +42,45 @@ std::size_t CodeIndex::hashOf(const Key& key) {
   return static_cast<std::size_t>(h);
 }
 
+void CodeIndex::insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice) {
+  std::size_t i = home;
+  while (buckets_[i].slot != 0 && !(buckets_[i].key == key)) i = (i + 1) & mask_;
+  if (buckets_[i].slot == 0) buckets_[i] = {key, earlierPrice, static_cast<std::uint32_t>(slot)};
+}
+
 CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount) {
   if (entryCount >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
   std::size_t capacity = 16;
   while (capacity < entryCount * 2) capacity *= 2;
+  buckets_.reserve(capacity);
+  adviseHugePages(buckets_.data(), capacity * sizeof(Bucket));
   buckets_.assign(capacity, Bucket{});
   mask_ = capacity - 1;
-  for (std::size_t slot = 1; slot <= entryCount; ++slot) {
-    Key key = keyOf(table[slot].code);
-    std::size_t i = hashOf(key) & mask_;
-    while (buckets_[i].slot != 0 && !(buckets_[i].key == key)) i = (i + 1) & mask_;
-    if (buckets_[i].slot == 0) buckets_[i] = {key, static_cast<std::uint32_t>(slot)};
+  // The buckets of consecutive codes lie far apart. Hashing a batch of codes
+  // and fetching their buckets before inserting them, in slot order, lets
+  // the cache misses overlap.
+  constexpr std::size_t kBatch = 16;
+  Key keys[kBatch];
+  std::size_t homes[kBatch];
+  for (std::size_t first = 1; first <= entryCount; first += kBatch) {
+    const std::size_t count = std::min(kBatch, entryCount + 1 - first);
+    for (std::size_t i = 0; i < count; ++i) {
+      keys[i] = keyOf(table[first + i].code);
+      homes[i] = hashOf(keys[i]) & mask_;
+      __builtin_prefetch(&buckets_[homes[i]], 1);
+    }
+    for (std::size_t i = 0; i < count; ++i) insert(keys[i], homes[i], first + i, table[first + i].earlierPrice);
   }
 }
 
-std::size_t CodeIndex::find(const char* code) const {
+void CodeIndex::prefetch(const char* code) const { __builtin_prefetch(&buckets_[hashOf(keyOf(code)) & mask_]); }
+
+CodeIndex::Match CodeIndex::lookup(const char* code) const {
   Key key = keyOf(code);
   for (std::size_t i = hashOf(key) & mask_;; i = (i + 1) & mask_) {
-    if (buckets_[i].slot == 0) return 0;
-    if (buckets_[i].key == key) return buckets_[i].slot;
+    const Bucket& bucket = buckets_[i];
+    if (bucket.slot == 0) return {0, 0};
+    if (bucket.key == key) return {bucket.slot, bucket.earlierPrice};
   }
 }
 

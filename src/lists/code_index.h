@@ -12,13 +12,30 @@ namespace tollvane {
 
 class CodeIndex {
  public:
+  // A code's first slot, 0 when there is none, and that slot's earlierPrice.
+  struct Match {
+    std::size_t slot;
+    double earlierPrice;
+  };
+
   // Indexes the codes of slots 1 to `entryCount`; of equal codes only the
-  // first, the one with the lowest slot number, is kept.
+  // first, the one with the lowest slot number, is kept. Each entry keeps its
+  // slot's earlierPrice as it is now, which the walk over the later list
+  // leaves alone.
   CodeIndex(const ShareTable& table, std::size_t entryCount);
 
   // The first slot whose code equals `code` byte for byte up to its
   // terminator, or 0 when there is none.
-  std::size_t find(const char* code) const;
+  std::size_t find(const char* code) const { return lookup(code).slot; }
+
+  // The match of `code` as find() gives it, with the slot's earlierPrice, so
+  // that the caller needs no read of the slot itself; slots of a long list
+  // lie far apart in memory. The price of no match is 0.
+  Match lookup(const char* code) const;
+
+  // Starts fetching the memory where lookup(code) begins. Work done between
+  // the two overlaps the fetch, which for a long list is a cache miss.
+  void prefetch(const char* code) const;
 
  private:
   // A code up to its terminator, zero-padded; codes hold no NUL bytes, so
@@ -28,13 +45,16 @@ class CodeIndex {
     std::uint64_t high;
     bool operator==(const Key&) const = default;
   };
-  struct Bucket {
+  // Aligned so that a bucket never straddles two cache lines.
+  struct alignas(32) Bucket {
     Key key;
+    double earlierPrice;
     std::uint32_t slot;  // 0 marks an empty bucket
   };
 
   static Key keyOf(const char* code);
   static std::size_t hashOf(const Key& key);
+  void insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice);
 
   std::vector<Bucket> buckets_;
   std::size_t mask_ = 0;

@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace tollvane {
@@ -16,22 +15,25 @@ static_assert(std::numeric_limits<double>::is_iec559, "prices are IEEE doubles")
 #endif
 
 void toDecimalComma(NumberText& text, char find, char replacement) {
-  const char* last = std::strrchr(text.c_str(), find);
-  if (last != nullptr) text[static_cast<std::size_t>(last - text.c_str())] = replacement;
+  // The point of a number text is near its end.
+  for (std::size_t i = text.size(); i-- > 0;) {
+    if (text[i] == find) {
+      text[i] = replacement;
+      return;
+    }
+  }
 }
 
 NumberText formatPriceText(double price) {
   NumberText text;
   text.print("%.3lf", price);
-  std::size_t length = text.size();
-  while (length > 0 && text[length - 1] == '0') --length;
-  text.truncate(length);
-  if (length != 0 && text[length - 1] == '.') {
-    text.append("00", 2);
-  } else if (length > 1 && text[length - 2] == '.') {
-    text.append("0", 1);
+  // A finite price ends in a point and three decimals, the third of which
+  // goes when it is 0; infinity and NaN have no point and stay as they are.
+  const std::size_t size = text.size();
+  if (size >= 4 && text[size - 4] == '.') {
+    text[size - 4] = ',';
+    if (text[size - 1] == '0') text.truncate(size - 1);
   }
-  toDecimalComma(text, '.', ',');
   return text;
 }
 

@@ -4,26 +4,40 @@ namespace tollvane {
 
 RankingRow makeRankingRow(ShareTable& table, const CodeIndex& index, std::uint32_t laterRank) {
   const ShareRecord& line = table.scratch();
-  RankingRow row;
-  row.laterRank = laterRank;
-  row.earlierRank = 0;
-  row.earlierPrice = 0;
-  row.name = line.name;
-  row.laterPrice = line.laterPrice;
-
-  const std::size_t match = index.find(line.code);
-  if (match != 0) {
-    ShareRecord& entry = table[match];
-    entry.laterPrice = line.laterPrice;
-    entry.earlierRank = static_cast<std::int32_t>(match);
-    row.earlierRank = static_cast<std::uint32_t>(match);
-    row.earlierPrice = entry.earlierPrice;
-    row.changeText = formatChangeText(entry.earlierPrice, line.laterPrice);
-    row.earlierPriceText = formatPriceText(entry.earlierPrice);
-  } else {
-    row.changeText.assign(kNoChangeText);
+  // The later price's text needs no match, so it is made while the index
+  // fetches the memory of the match.
+  index.prefetch(line.code);
+  const NumberText laterPriceText = formatPriceText(line.laterPrice);
+  const CodeIndex::Match match = index.lookup(line.code);
+  ShareRecord* entry = nullptr;
+  if (match.slot != 0) {
+    // The index gives the earlier price, so the matched slot is only
+    // written, after the texts are made: fetching its far-away cache lines
+    // overlaps that work.
+    entry = &table[match.slot];
+    __builtin_prefetch(&entry->laterPrice, 1);
+    __builtin_prefetch(&entry->earlierRank, 1);
   }
-  row.laterPriceText = formatPriceText(line.laterPrice);
+  RankingRow row = entry == nullptr ? RankingRow{laterRank,
+                                                 0,
+                                                 line.name,
+                                                 line.laterPrice,
+                                                 0,
+                                                 laterPriceText,
+                                                 NumberText(""),
+                                                 NumberText(kNoChangeText)}
+                                    : RankingRow{laterRank,
+                                                 static_cast<std::uint32_t>(match.slot),
+                                                 line.name,
+                                                 line.laterPrice,
+                                                 match.earlierPrice,
+                                                 laterPriceText,
+                                                 formatPriceText(match.earlierPrice),
+                                                 formatChangeText(match.earlierPrice, line.laterPrice)};
+  if (entry != nullptr) {
+    entry->laterPrice = line.laterPrice;
+    entry->earlierRank = static_cast<std::int32_t>(match.slot);
+  }
   return row;
 }
 

@@ -14,40 +14,52 @@ std::size_t copyText(const char* text, char* out) {
   return size;
 }
 
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
-                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
-// Prices and percentages mostly have no more decimals than are printed. When
-// n / 10^decimals reads back as `value` (the division of two exact doubles
-// is correctly rounded, so the test is exact) and the value's spacing is
-// finer than one unit of the last decimal, that decimal is the only one that
-// reads back as `value` with so few decimals, so it is the shortest form
-// itself and prints without rounding. Returns 0 when this does not apply.
+// The shortest round-trip form of `magnitude` as units of 10^-places, when it
+// has at most `places` decimals: n / 10^places reads back as `magnitude` (the
+// division of two exact doubles is correctly rounded, so the test is exact)
+// and the value's spacing is finer than 10^-places, so that no other decimal
+// with so few places reads back as it. Returns false when this does not apply.
+bool exactUnits(double magnitude, int places, unsigned long long& units) {
+  const double scale = kPowersOfTen[places];
+  // The spacing of doubles below 1e12 is at most 2^-13; demand a margin.
+  // That also keeps magnitude * scale below 2^49, so the units fit; how they
+  // are rounded needs no care, since the division checks them.
+  if (magnitude * 0x1p-50 * scale >= 0.5) return false;
+  units = static_cast<unsigned long long>(magnitude * scale + 0.5);
+  return static_cast<double>(units) / scale == magnitude;
+}
+
+// Prices and percentages mostly have no more decimals than are printed, or
+// one more (a price with four decimals printed with three). Their shortest
+// form is then exact units of the last printed decimal or of the one after
+// it, rounded half away from zero at the printed one. Returns 0 when neither
+// applies.
 std::size_t formatExactDecimals(double value, int decimals, char* out) {
-  const double scale = kPowersOfTen[decimals];
   const double magnitude = std::fabs(value);
   if (!(magnitude < 1e12) || magnitude == 0) return 0;
-  const double scaled = std::nearbyint(magnitude * scale);
-  if (scaled / scale != magnitude) return 0;
-  // The spacing of doubles below 1e12 is at most 2^-13; demand a margin.
-  if (magnitude * 0x1p-50 * scale >= 0.5) return 0;
+  unsigned long long units = 0;
+  if (!exactUnits(magnitude, decimals, units)) {
+    if (!exactUnits(magnitude, decimals + 1, units)) return 0;
+    units = units / 10 + (units % 10 >= 5 ? 1 : 0);
+  }
 
-  auto units = static_cast<unsigned long long>(scaled);
-  char digits[40];
-  char* end = digits + sizeof digits;
-  char* p = end;
-  for (int i = 0; i < decimals; ++i) {
+  // The text is written from its last digit backwards straight into `out`,
+  // so its length comes first: at least one integer digit.
+  const auto decimalCount = static_cast<std::size_t>(decimals);
+  const std::size_t digits = std::max(digitCount(units), decimalCount + 1);
+  const bool negative = std::signbit(value);
+  const std::size_t size = (negative ? 1 : 0) + digits + (decimals > 0 ? 1 : 0);
+  char* p = out + size;
+  for (std::size_t i = 0; i < decimalCount; ++i) {
     *--p = static_cast<char>('0' + units % 10);
     units /= 10;
   }
   if (decimals > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + units % 10);
-    units /= 10;
-  } while (units != 0);
-  if (std::signbit(value)) *--p = '-';
-  const auto size = static_cast<std::size_t>(end - p);
-  std::memcpy(out, p, size);
+  unsignedDigits(units, p);
+  if (negative) out[0] = '-';
   return size;
 }
 

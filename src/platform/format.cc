@@ -12,12 +12,24 @@ void TextBuffer::assign(std::string_view text) {
   append(text.data(), text.size());
 }
 
+static_assert(kFixedDecimalCapacity <= TextBuffer::kCapacity, "a fixed-decimal text fits a TextBuffer whole");
+
 void TextBuffer::print(const char* format, ...) {
   size_ = 0;
   text_[0] = '\0';
   va_list args;
   va_start(args, format);
-  format_detail::formatTo(*this, format, &args);
+  // The number texts print templates that are one fixed-decimal conversion
+  // ("%.3lf"); those go straight into the text.
+  const char* p = format + 1;
+  const format_detail::Conversion conversion =
+      format[0] == '%' ? format_detail::parseConversion(p) : format_detail::Conversion{};
+  if (conversion.type == 'f' && conversion.width == 0 && *p == '\0') {
+    size_ = formatFixedDecimal(va_arg(args, double), conversion.precision < 0 ? 6 : conversion.precision, text_);
+    text_[size_] = '\0';
+  } else {
+    format_detail::formatTo(*this, format, &args);
+  }
   va_end(args);
 }
 

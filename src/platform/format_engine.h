@@ -83,15 +83,6 @@ void emitPadded(Sink& sink, const Conversion& conversion, const char* text, std:
   }
 }
 
-// Writes the decimal digits of `value` backwards from `end`; returns the start.
-inline char* unsignedDigits(unsigned long long value, char* end) {
-  do {
-    *--end = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  return end;
-}
-
 // Writes one conversion, taking its argument from `args`.
 template <typename Sink>
 void emitConversion(Sink& sink, const Conversion& conversion, va_list* args) {

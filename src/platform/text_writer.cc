@@ -1,6 +1,9 @@
 #include "platform/text_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -8,24 +11,44 @@
 #include "platform/format_engine.h"
 
 namespace tollvane {
+namespace {
+
+// Short pieces of template text, number texts and padding are copied in
+// blocks of this many bytes, which take a few moves instead of a library call.
+constexpr std::size_t kBlock = 32;
+
+constexpr std::array<char, kBlock> kSpaces = [] {
+  std::array<char, kBlock> spaces{};
+  spaces.fill(' ');
+  return spaces;
+}();
+
+}  // namespace
 
 // A template split into text and conversions. The text of all pieces is kept
 // in `text`, with every "\n" already turned into CR LF.
 struct TextWriter::ParsedTemplate {
+  // How a piece's conversion is written: the common cases of the reports go
+  // straight into the buffer, the rest through the general formatter.
+  enum class Kind : unsigned char {
+    kTextOnly,
+    kUnsigned,  // "%u", right-aligned in at most kBlock columns
+    kString,    // "%s", aligned either way in at most kBlock columns
+    kGeneral,
+  };
   struct Piece {
     std::size_t textBegin;
     std::size_t textSize;
-    format_detail::Conversion conversion;  // type 0: the piece is text only
+    Kind kind;
+    format_detail::Conversion conversion;
   };
-  static constexpr std::size_t kBlock = 32;
-  const char* format;
   std::string text;
   std::vector<Piece> pieces;
 
-  explicit ParsedTemplate(const char* literal) : format(literal) {
+  explicit ParsedTemplate(const char* literal) {
     const char* p = literal;
     while (*p != '\0') {
-      Piece piece{text.size(), 0, {}};
+      Piece piece{text.size(), 0, Kind::kTextOnly, {}};
       while (*p != '\0' && *p != '%') {
         if (*p == '\n') text += '\r';
         text += *p++;
@@ -34,11 +57,9 @@ struct TextWriter::ParsedTemplate {
       if (*p == '%') {
         ++p;
         piece.conversion = format_detail::parseConversion(p);
+        piece.kind = kindOf(piece.conversion);
         unknown = piece.conversion.type == 0;
-        if (piece.conversion.type == '%') {
-          text += '%';
-          piece.conversion.type = 0;
-        }
+        if (piece.conversion.type == '%') text += '%';
       }
       piece.textSize = text.size() - piece.textBegin;
       pieces.push_back(piece);
@@ -49,6 +70,22 @@ struct TextWriter::ParsedTemplate {
     // every such copy inside the string.
     text.append(kBlock, '\0');
   }
+
+  static Kind kindOf(const format_detail::Conversion& conversion) {
+    switch (conversion.type) {
+      case 0:
+      case '%':
+        return Kind::kTextOnly;
+      case 'u':
+        return !conversion.isLong && !conversion.leftAlign && !conversion.zeroPad && conversion.width <= kBlock
+                   ? Kind::kUnsigned
+                   : Kind::kGeneral;
+      case 's':
+        return conversion.width <= kBlock ? Kind::kString : Kind::kGeneral;
+      default:
+        return Kind::kGeneral;
+    }
+  }
 };
 
 TextWriter::TextWriter(std::unique_ptr<ByteSink> sink, bool flushEachWrite)
@@ -56,32 +93,31 @@ TextWriter::TextWriter(std::unique_ptr<ByteSink> sink, bool flushEachWrite)
 
 TextWriter::~TextWriter() { close(); }
 
-const TextWriter::ParsedTemplate* TextWriter::parsed(const char* format) {
+// Inline in print: nearly every print finds its parse in the first slot.
+inline const TextWriter::ParsedTemplate* TextWriter::parsed(const char* format) {
   const auto address = reinterpret_cast<std::uintptr_t>(format);
   std::size_t slot = static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ULL) >> 57);
-  for (std::size_t probe = 0; probe < templates_.size(); ++probe, slot = (slot + 1) % templates_.size()) {
-    std::unique_ptr<ParsedTemplate>& entry = templates_[slot];
-    if (!entry) entry = std::make_unique<ParsedTemplate>(format);
-    if (entry->format == format) return entry.get();
+  for (std::size_t probe = 0; probe < templates_.size(); ++probe) {
+    TemplateSlot& entry = templates_[slot];
+    if (entry.format == format) return entry.parse.get();
+    if (entry.format == nullptr) return parseInto(entry, format);
+    slot = (slot + 1) % templates_.size();
   }
   return nullptr;
+}
+
+const TextWriter::ParsedTemplate* TextWriter::parseInto(TemplateSlot& entry, const char* format) {
+  entry.parse = std::make_unique<ParsedTemplate>(format);
+  entry.format = format;
+  return entry.parse.get();
 }
 
 void TextWriter::print(const char* format, ...) {
   if (closed_) return;
   va_list args;
   va_start(args, format);
-  if (const ParsedTemplate* parsedTemplate = parsed(format)) {
-    for (const ParsedTemplate::Piece& piece : parsedTemplate->pieces) {
-      const char* text = parsedTemplate->text.data() + piece.textBegin;
-      if (piece.textSize <= ParsedTemplate::kBlock && sizeof buffer_ - used_ >= ParsedTemplate::kBlock) {
-        std::memcpy(buffer_ + used_, text, ParsedTemplate::kBlock);
-        used_ += piece.textSize;
-      } else if (piece.textSize > 0) {
-        appendTranslated(text, piece.textSize);
-      }
-      if (piece.conversion.type != 0) emit(piece.conversion, &args);
-    }
+  if (const ParsedTemplate* parse = parsed(format)) {
+    write(*parse, &args);
   } else {
     format_detail::formatTo(*this, format, &args);  // more templates than the table holds
   }
@@ -89,62 +125,71 @@ void TextWriter::print(const char* format, ...) {
   if (flushEachWrite_) flush();
 }
 
-void TextWriter::emit(const format_detail::Conversion& conversion, va_list* args) {
-  // Numbers and texts without newlines go straight into the buffer; anything
-  // else takes the general path.
-  constexpr std::size_t kRoom = 64;
-  if (sizeof buffer_ - used_ < kRoom + conversion.width) {
-    format_detail::emitConversion(*this, conversion, args);
-    return;
+void TextWriter::write(const ParsedTemplate& parse, va_list* args) {
+  // The write position stays in a local while the pieces go in. As a member
+  // it would be stored and read back around every store into the buffer,
+  // which the compiler must assume may change it.
+  char* out = buffer_ + used_;
+  const char* const end = buffer_ + sizeof buffer_;
+  const char* const text = parse.text.data();
+  // Runs a general write, which goes through the members, at the position.
+  auto throughMembers = [&](auto general) {
+    used_ = static_cast<std::size_t>(out - buffer_);
+    general();
+    out = buffer_ + used_;
+  };
+  for (const ParsedTemplate::Piece& piece : parse.pieces) {
+    if (piece.textSize <= kBlock && end - out >= static_cast<std::ptrdiff_t>(kBlock)) {
+      std::memcpy(out, text + piece.textBegin, kBlock);
+      out += piece.textSize;
+    } else if (piece.textSize > 0) {
+      throughMembers([&] { appendTranslated(text + piece.textBegin, piece.textSize); });
+    }
+    const format_detail::Conversion& conversion = piece.conversion;
+    switch (piece.kind) {
+      case ParsedTemplate::Kind::kTextOnly:
+        break;
+      case ParsedTemplate::Kind::kUnsigned: {
+        const unsigned value = va_arg(*args, unsigned);
+        if (end - out >= static_cast<std::ptrdiff_t>(kBlock)) {
+          // The digits go straight to their place behind a block of spaces.
+          const std::size_t size = std::max(conversion.width, digitCount(value));
+          std::memcpy(out, kSpaces.data(), kBlock);
+          unsignedDigits(value, out + size);
+          out += size;
+        } else {
+          throughMembers([&] {
+            char digits[kBlock];
+            char* digitsEnd = digits + sizeof digits;
+            const char* start = unsignedDigits(value, digitsEnd);
+            format_detail::emitPadded(*this, conversion, start, static_cast<std::size_t>(digitsEnd - start), true);
+          });
+        }
+        break;
+      }
+      case ParsedTemplate::Kind::kString: {
+        const char* string = va_arg(*args, const char*);
+        // One pass finds the end of the text, or a newline, which needs translating.
+        const char* stop = strchrnul(string, '\n');
+        const auto size = static_cast<std::size_t>(stop - string);
+        if (*stop == '\0' && static_cast<std::size_t>(end - out) >= size + kBlock) {
+          const std::size_t width = std::max(conversion.width, size);
+          if (width > size) std::memcpy(out, kSpaces.data(), kBlock);
+          std::memcpy(out + (conversion.leftAlign ? 0 : width - size), string, size);
+          out += width;
+        } else {
+          throughMembers([&] {
+            format_detail::emitPadded(*this, conversion, string, size + std::strlen(stop), false);
+          });
+        }
+        break;
+      }
+      case ParsedTemplate::Kind::kGeneral:
+        throughMembers([&] { format_detail::emitConversion(*this, conversion, args); });
+        break;
+    }
   }
-  switch (conversion.type) {
-    case 'u':
-    case 'd': {
-      unsigned long long magnitude = 0;
-      bool negative = false;
-      if (conversion.type == 'u') {
-        magnitude = conversion.isLong ? va_arg(*args, unsigned long) : va_arg(*args, unsigned);
-      } else {
-        const long long value = conversion.isLong ? va_arg(*args, long) : va_arg(*args, int);
-        negative = value < 0;
-        magnitude = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-      }
-      // The digits end 24 bytes into the array, so that a block of 24 bytes
-      // can be copied from wherever they start.
-      char digits[48];
-      char* end = digits + 24;
-      char* start = format_detail::unsignedDigits(magnitude, end);
-      if (negative) *--start = '-';
-      const auto size = static_cast<std::size_t>(end - start);
-      if (conversion.width <= size) {
-        std::memcpy(buffer_ + used_, start, 24);
-        used_ += size;
-        return;
-      }
-      if (conversion.zeroPad) {
-        format_detail::emitPadded(*this, conversion, start, size, true);
-        return;
-      }
-      char* out = buffer_ + used_;
-      const std::size_t pad = conversion.width - size;
-      if (!conversion.leftAlign) out = static_cast<char*>(std::memset(out, ' ', pad)) + pad;
-      std::memcpy(out, start, size);
-      out += size;
-      if (conversion.leftAlign) out = static_cast<char*>(std::memset(out, ' ', pad)) + pad;
-      used_ = static_cast<std::size_t>(out - buffer_);
-      return;
-    }
-    case 's': {
-      const char* text = va_arg(*args, const char*);
-      const std::size_t size = std::strlen(text);
-      format_detail::emitPadded(*this, conversion, text, size, false);
-      return;
-    }
-    default: {
-      format_detail::emitConversion(*this, conversion, args);
-      return;
-    }
-  }
+  used_ = static_cast<std::size_t>(out - buffer_);
 }
 
 void TextWriter::appendTranslated(const char* data, std::size_t size) {

@@ -47,10 +47,18 @@ class TextWriter final {
 
  private:
   struct ParsedTemplate;
+  struct TemplateSlot {
+    const char* format = nullptr;  // null: the slot is free
+    std::unique_ptr<ParsedTemplate> parse;
+  };
 
   // The parse of `format`, or null when the table of parses is full.
   const ParsedTemplate* parsed(const char* format);
-  void emit(const format_detail::Conversion& conversion, va_list* args);
+  // Parses `format` into the free `entry`; the first print of a template.
+  const ParsedTemplate* parseInto(TemplateSlot& entry, const char* format);
+  // Writes the pieces of `parse`, taking the arguments of its conversions
+  // from `args`.
+  void write(const ParsedTemplate& parse, va_list* args);
   void appendSlow(const char* data, std::size_t size);
   void appendTranslated(const char* data, std::size_t size);
   void flush();
@@ -62,7 +70,7 @@ class TextWriter final {
   std::size_t used_ = 0;
   char buffer_[256 * 1024];
   // Parsed templates, found by the address of the literal.
-  std::array<std::unique_ptr<ParsedTemplate>, 128> templates_;
+  std::array<TemplateSlot, 128> templates_;
 };
 
 }  // namespace tollvane

@@ -1,39 +1,51 @@
 #include "reports/html_escape.h"
 
+#include <array>
 #include <cstring>
+#include <string_view>
 
 namespace tollvane {
 namespace {
 
-// The entity for a byte, or null when the byte stands for itself.
-const char* entityFor(unsigned char byte) {
-  switch (byte) {
-    case '&': return "&amp;";
-    case 0x9C: return "&pound;";   // pound sign
-    case 0xA2: return "&oacute;";  // small o with acute
-    case 0x81: return "&uuml;";    // small u with diaeresis
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    default: return nullptr;
+// The bytes that become entities, and their entities.
+struct Entity {
+  unsigned char byte;
+  std::string_view text;
+};
+constexpr Entity kEntities[] = {
+    {'&', "&amp;"},
+    {0x9C, "&pound;"},   // pound sign
+    {0xA2, "&oacute;"},  // small o with acute
+    {0x81, "&uuml;"},    // small u with diaeresis
+    {'<', "&lt;"},
+    {'>', "&gt;"},
+    {'"', "&quot;"},
+};
+
+// For each byte, 1 + its index in kEntities, or 0 when it stands for itself:
+// one table read per byte.
+constexpr std::array<unsigned char, 256> kEntityOf = [] {
+  std::array<unsigned char, 256> entityOf{};
+  for (std::size_t i = 0; i < std::size(kEntities); ++i) {
+    entityOf[kEntities[i].byte] = static_cast<unsigned char>(i + 1);
   }
-}
+  return entityOf;
+}();
 
 }  // namespace
 
 EscapedName escapeHtml(const char* name) {
   EscapedName escaped;
   std::size_t size = 0;
-  const std::size_t length = strnlen(name, kNameWidth);
-  for (std::size_t i = 0; i < length; ++i) {
-    const char* entity = entityFor(static_cast<unsigned char>(name[i]));
-    if (entity == nullptr) {
+  for (std::size_t i = 0; i < kNameWidth && name[i] != '\0'; ++i) {
+    const unsigned entity = kEntityOf[static_cast<unsigned char>(name[i])];
+    if (entity == 0) {
       escaped.text[size++] = name[i];
       continue;
     }
-    const std::size_t entityLength = std::strlen(entity);
-    std::memcpy(escaped.text + size, entity, entityLength);
-    size += entityLength;
+    const std::string_view text = kEntities[entity - 1].text;
+    std::memcpy(escaped.text + size, text.data(), text.size());
+    size += text.size();
   }
   escaped.text[size] = '\0';
   escaped.size = size;
