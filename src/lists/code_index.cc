@@ -5,26 +5,7 @@
 #include <limits>
 #include <new>
 
-#include <sys/mman.h>
-
 namespace tollvane {
-
-namespace {
-
-// The buckets are read at random, a cache miss for every lookup. Where the
-// system offers huge pages on request, they spare a page fault for every
-// 4 KiB of buckets and keep the translations of the whole array cached.
-void adviseHugePages(const void* data, std::size_t size) {
-#ifdef MADV_HUGEPAGE
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
-  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
-}
-
-}  // namespace
 
 CodeIndex::Key CodeIndex::keyOf(const char* code) {
   char bytes[16] = {};
@@ -52,8 +33,6 @@ CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount) {
   if (entryCount >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
   std::size_t capacity = 16;
   while (capacity < entryCount * 2) capacity *= 2;
-  buckets_.reserve(capacity);
-  adviseHugePages(buckets_.data(), capacity * sizeof(Bucket));
   buckets_.assign(capacity, Bucket{});
   mask_ = capacity - 1;
   // The buckets of consecutive codes lie far apart. Hashing a batch of codes

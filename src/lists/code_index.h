@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lists/share_table.h"
+#include "platform/large_blocks.h"
 
 namespace tollvane {
 
@@ -56,7 +57,7 @@ class CodeIndex {
   static std::size_t hashOf(const Key& key);
   void insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice);
 
-  std::vector<Bucket> buckets_;
+  std::vector<Bucket, LargeBlockAllocator<Bucket>> buckets_;
   std::size_t mask_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/large_blocks.h"
 #include "platform/line_scan.h"
 
 namespace tollvane {
@@ -59,7 +60,7 @@ class ShareTable {
   const ShareRecord& scratch() const { return slots_[0]; }
 
  private:
-  std::vector<ShareRecord> slots_;
+  std::vector<ShareRecord, LargeBlockAllocator<ShareRecord>> slots_;
 };
 
 }  // namespace tollvane

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/large_blocks.h"
 #include "reports/html_escape.h"
 #include "reports/html_report.h"
 
@@ -46,7 +47,7 @@ std::vector<std::int64_t> keysOf(const ShareTable& table, std::size_t count, Key
 // Moves whole records so that slot i + 1 receives the record that was in
 // slot order[i].
 void permuteRecords(ShareTable& table, const std::vector<std::uint32_t>& order) {
-  std::vector<ShareRecord> sorted(order.size());
+  std::vector<ShareRecord, LargeBlockAllocator<ShareRecord>> sorted(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     // The reads jump through the table; fetching a few records ahead hides
     // most of their latency.
