@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 namespace tollvane {
 namespace {
@@ -74,13 +75,9 @@ double convertDecimal(const char* begin, const char* end) {
   auto result = std::from_chars(begin, end, value, std::chars_format::general);
   if (result.ec == std::errc() && result.ptr == end) return value;
   // Out of range: strtod gives infinity or the rounded subnormal or zero.
-  // The item is at most a line long.
-  char text[256];
-  std::size_t size = static_cast<std::size_t>(end - begin);
-  if (size >= sizeof text) size = sizeof text - 1;
-  std::memcpy(text, begin, size);
-  text[size] = '\0';
-  return std::strtod(text, nullptr);
+  // It needs a terminated copy of the item.
+  const std::string text(begin, end);
+  return std::strtod(text.c_str(), nullptr);
 }
 
 }  // namespace

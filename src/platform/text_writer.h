@@ -36,9 +36,6 @@ class TextWriter final {
   // write or the close failed. Later calls return the same result.
   bool close();
 
-  // True when a write has failed so far.
-  bool failed() const { return failed_; }
-
   // Writes `size` bytes of text as they stand, each "\n" as CR LF. The
   // formatter writes through these two.
   void append(const char* data, std::size_t size);

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/large_blocks.h"
 #include "reports/html_escape.h"
 #include "reports/html_report.h"
 
@@ -45,16 +44,25 @@ std::vector<std::int64_t> keysOf(const ShareTable& table, std::size_t count, Key
 }
 
 // Moves whole records so that slot i + 1 receives the record that was in
-// slot order[i].
+// slot order[i], following each cycle of the permutation with one record
+// held aside, so that no second table is needed.
 void permuteRecords(ShareTable& table, const std::vector<std::uint32_t>& order) {
-  std::vector<ShareRecord, LargeBlockAllocator<ShareRecord>> sorted(order.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    // The reads jump through the table; fetching a few records ahead hides
-    // most of their latency.
-    if (i + 8 < order.size()) __builtin_prefetch(&table[order[i + 8]]);
-    sorted[i] = table[order[i]];
+  std::vector<bool> placed(order.size(), false);
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    if (placed[start]) continue;
+    const ShareRecord held = table[start + 1];
+    std::size_t at = start;
+    for (;;) {
+      placed[at] = true;
+      const std::size_t from = order[at] - 1;
+      if (from == start) {
+        table[at + 1] = held;
+        break;
+      }
+      table[at + 1] = table[from + 1];
+      at = from;
+    }
   }
-  for (std::size_t i = 0; i < order.size(); ++i) table[i + 1] = sorted[i];
 }
 
 // Moves one shift/name pair of the mover fields into `order`.

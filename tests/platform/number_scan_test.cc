@@ -61,6 +61,10 @@ TEST(NumberScan, TakesTheLongestDecimalNumber) {
     EXPECT_EQ(std::signbit(*s.value), std::signbit(c.value));
     EXPECT_EQ(s.consumed, c.consumed);
   }
+  // Out-of-range items of any length.
+  EXPECT_EQ(*scan("1" + std::string(400, '0')).value, std::numeric_limits<double>::infinity());
+  EXPECT_EQ(*scan(std::string(300, '0') + "1e400").value, std::numeric_limits<double>::infinity());
+  EXPECT_EQ(*scan("0." + std::string(400, '0') + "1").value, 0);
   EXPECT_TRUE(std::signbit(*scan("-1e-400").value));
   EXPECT_TRUE(std::signbit(*scan("-0").value));
 }
