@@ -30,6 +30,19 @@ EarlierListResult readEarlierList(LineReader& list, ShareTable& table) {
   }
 }
 
+CodeHint nextCodeHint(const LineReader& list) {
+  const std::string_view ahead = list.readAhead();
+  CodeHint hint{};
+  std::size_t length = 0;
+  while (length < kCodeWidth && length < ahead.size() && ahead[length] != '\0' && ahead[length] != '\r' &&
+         ahead[length] != '\n') {
+    hint.code[length] = ahead[length];
+    ++length;
+  }
+  trimTrailingBlanks(hint.code, length);
+  return hint;
+}
+
 ReadStatus readLaterLine(LineReader& list, ShareTable& table) {
   ReadStatus status = list.readLine();
   if (status != ReadStatus::kLine) return status;

@@ -27,4 +27,14 @@ EarlierListResult readEarlierList(LineReader& list, ShareTable& table);
 // failed.
 ReadStatus readLaterLine(LineReader& list, ShareTable& table);
 
+// The code that the next later-list line will most likely have, from the
+// bytes the reader has read ahead: its first ten characters up to a line end
+// or NUL, trailing blanks removed. Only a hint (a short line keeps bytes of
+// the previous code, which this does not know); used to prefetch the match
+// of the next line while the current one is written.
+struct CodeHint {
+  char code[kCodeWidth + 1];
+};
+CodeHint nextCodeHint(const LineReader& list);
+
 }  // namespace tollvane

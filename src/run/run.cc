@@ -85,6 +85,9 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
       return kFailure;
     }
     ++laterRank;
+    // The next line's match is fetched from memory while this row is made
+    // and written.
+    index->prefetch(nextCodeHint(*laterList).code);
     const RankingRow row = makeRankingRow(table, *index, laterRank);
     writeTextLine(*textReport, row);
     if (needsHeaderRow(laterRank)) writeHeaderRow(*htmlReport, earlierDate, laterDate);

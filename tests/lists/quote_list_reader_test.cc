@@ -130,3 +130,22 @@ TEST(LaterList, KeepsANewlineAtTheEndOfANameWithTheBlanksBeforeIt) {
 
 }  // namespace
 }  // namespace tollvane
+
+namespace tollvane {
+namespace {
+
+TEST(LaterList, HintsAtTheNextCodeFromTheBytesReadAhead) {
+  LineReader list(sourceOf(quoteLine("HBH", "HARBOUR HOLDING", "12.5") + quoteLine("DLT\t", "DELTA", "7") +
+                               "XY\r\n" + "ABCDEFGHIJKL\r\n",
+                           4096));
+  ShareTable table;
+  const char* hints[] = {"DLT", "XY", "ABCDEFGHIJ", ""};
+  for (const char* hint : hints) {
+    SCOPED_TRACE(hint);
+    ASSERT_EQ(readLaterLine(list, table), ReadStatus::kLine);
+    EXPECT_STREQ(nextCodeHint(list).code, hint);
+  }
+}
+
+}  // namespace
+}  // namespace tollvane
