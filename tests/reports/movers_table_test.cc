@@ -153,24 +153,22 @@ void literalSortMovers(std::vector<ShareRecord>& slots, std::size_t moverCount) 
                 a = b;
                 b = slots[0];
               });
+  // Sorts 2 and 3 exchange one shift/name pair through the same pair of slot 0.
+  auto exchangePair = [&](std::int32_t ShareRecord::*shift, char (ShareRecord::*name)[kNameWidth + 1]) {
+    return [&slots, shift, name](ShareRecord& a, ShareRecord& b) {
+      ShareRecord& spare = slots[0];
+      spare.*shift = a.*shift;
+      std::memcpy(spare.*name, a.*name, kNameWidth + 1);
+      a.*shift = b.*shift;
+      std::memcpy(a.*name, b.*name, kNameWidth + 1);
+      b.*shift = spare.*shift;
+      std::memcpy(b.*name, spare.*name, kNameWidth + 1);
+    };
+  };
   restartSort([](const ShareRecord& a, const ShareRecord& b) { return a.shiftRight < b.shiftRight; },
-              [&](ShareRecord& a, ShareRecord& b) {
-                slots[0].shiftRight = a.shiftRight;
-                std::memcpy(slots[0].nameRight, a.nameRight, sizeof a.nameRight);
-                a.shiftRight = b.shiftRight;
-                std::memcpy(a.nameRight, b.nameRight, sizeof a.nameRight);
-                b.shiftRight = slots[0].shiftRight;
-                std::memcpy(b.nameRight, slots[0].nameRight, sizeof b.nameRight);
-              });
+              exchangePair(&ShareRecord::shiftRight, &ShareRecord::nameRight));
   restartSort([](const ShareRecord& a, const ShareRecord& b) { return a.shiftLeft > b.shiftLeft; },
-              [&](ShareRecord& a, ShareRecord& b) {
-                slots[0].shiftLeft = a.shiftLeft;
-                std::memcpy(slots[0].nameLeft, a.nameLeft, sizeof a.nameLeft);
-                a.shiftLeft = b.shiftLeft;
-                std::memcpy(a.nameLeft, b.nameLeft, sizeof a.nameLeft);
-                b.shiftLeft = slots[0].shiftLeft;
-                std::memcpy(b.nameLeft, slots[0].nameLeft, sizeof b.nameLeft);
-              });
+              exchangePair(&ShareRecord::shiftLeft, &ShareRecord::nameLeft));
 }
 
 void expectSameRecord(const ShareRecord& a, const ShareRecord& b) {
