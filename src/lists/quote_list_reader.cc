@@ -19,14 +19,14 @@ void trimTrailingBlanks(char* text, std::size_t width) {
 
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table) {
   std::size_t count = 0;
-  char unusedName[kNameWidth];
   for (;;) {
     ReadStatus status = list.readLine();
     if (status == ReadStatus::kEnd) return {true, count};
     if (status == ReadStatus::kError) return {false, count};
     ShareRecord& entry = table.slotGrowing(++count);
-    scanQuoteLine(list.line(), entry.code, unusedName, entry.earlierPrice);
+    scanQuoteLine(list.line(), entry.code, entry.name, entry.earlierPrice);
     trimTrailingBlanks(entry.code, kCodeWidth);
+    trimTrailingBlanks(entry.name, kNameWidth);
   }
 }
 

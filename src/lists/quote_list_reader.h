@@ -16,8 +16,9 @@ struct EarlierListResult {
   std::size_t entryCount;
 };
 
-// Reads the earlier list to its end: read n goes to slot n (its code and its
-// price; the name is read past). Grows the table as needed; throws
+// Reads the earlier list to its end: read n goes to slot n (its code, its
+// name and its price; code and name trimmed). The reports do not show the
+// earlier names; the page and the CSV show those of dropped lines. Grows the table as needed; throws
 // std::bad_alloc when it cannot.
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table);
 

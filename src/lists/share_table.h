@@ -15,8 +15,8 @@
 namespace tollvane {
 
 struct ShareRecord {
-  // The code and the name, trailing blanks removed. Earlier-list slots use
-  // `code` only; slot 0 holds the current later-list line's code and name.
+  // The code and the name, trailing blanks removed. Earlier-list slots hold
+  // their line's; slot 0 holds the current later-list line's.
   char code[kCodeWidth + 1];
   char name[kNameWidth + 1];
   // The price read from the earlier list, 0 where none was read.

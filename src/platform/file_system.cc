@@ -2,10 +2,13 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace tollvane {
 namespace {
@@ -94,6 +97,62 @@ std::unique_ptr<ByteSink> PosixFileSystem::createReport(const char* path) {
     return nullptr;
   }
   return std::make_unique<DescriptorSink>(fd, true);
+}
+
+std::unique_ptr<ByteSink> PosixFileSystem::createLockedFile(const char* path) {
+  int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    // A file system without locks is written unlocked; a lock that another
+    // process holds means that file is being written now.
+    if (errno == EWOULDBLOCK) {
+      ::close(fd);
+      return nullptr;
+    }
+    break;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<DescriptorSink>(fd, true);
+}
+
+bool PosixFileSystem::enterDirectory(const char* path) { return ::chdir(path) == 0; }
+
+namespace {
+
+// The directory part of `path` ("." when it has none) and its last component.
+std::pair<std::string, std::string> splitPath(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) return {".", path};
+  if (slash == path) return {"/", slash + 1};
+  return {std::string(path, slash), slash + 1};
+}
+
+bool sameEntry(const char* a, const char* b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a, &first) == 0 && ::stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
+bool PosixFileSystem::sameFile(const char* a, const char* b) {
+  if (std::strcmp(a, b) == 0 || sameEntry(a, b)) return true;
+  // A file that does not exist yet is the same as another when both name
+  // it in the same directory.
+  const auto [directoryA, nameA] = splitPath(a);
+  const auto [directoryB, nameB] = splitPath(b);
+  return !nameA.empty() && nameA == nameB && sameEntry(directoryA.c_str(), directoryB.c_str());
 }
 
 std::unique_ptr<ByteSink> standardOutput() {

@@ -25,6 +25,22 @@ class FileSystem {
   // Creates `path` for writing, truncating an existing file in place. Returns
   // null when it cannot be created or opened for writing.
   virtual std::unique_ptr<ByteSink> createReport(const char* path) = 0;
+
+  // Opens or creates `path` for writing without truncating it, takes an
+  // exclusive lock on it without waiting, and only then truncates it (a
+  // regular file; a device or FIFO is written as it is). The lock is held
+  // until the sink is closed; where the file system cannot lock, the file is
+  // written without it. Returns null when the file cannot be opened or
+  // another process holds the lock.
+  virtual std::unique_ptr<ByteSink> createLockedFile(const char* path) = 0;
+
+  // Makes `path` the directory that every later relative path starts from.
+  // Returns false when it cannot be entered.
+  virtual bool enterDirectory(const char* path) = 0;
+
+  // True when `a` and `b` name the same file: the same text, one existing
+  // file (device and inode), or equal last components in one directory.
+  virtual bool sameFile(const char* a, const char* b) = 0;
 };
 
 // The real file system, relative to the current directory.
@@ -33,6 +49,9 @@ class PosixFileSystem final : public FileSystem {
   bool exists(const char* path) override;
   std::unique_ptr<ByteSource> openList(const char* path) override;
   std::unique_ptr<ByteSink> createReport(const char* path) override;
+  std::unique_ptr<ByteSink> createLockedFile(const char* path) override;
+  bool enterDirectory(const char* path) override;
+  bool sameFile(const char* a, const char* b) override;
 };
 
 // Standard output, as a sink that never closes the descriptor.

@@ -1,3 +1,4 @@
+// The run of the tool from its arguments to its exit status.
 #include "run/run.h"
 
 #include <cstddef>
@@ -15,12 +16,43 @@
 #include "reports/html_report.h"
 #include "reports/movers_table.h"
 #include "reports/text_report.h"
+#include "reports/top_movers.h"
+#include "run/extra_files.h"
+#include "run/options.h"
 
 namespace tollvane {
 namespace {
 
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
+
+// The build's project version.
+constexpr const char* kVersion = TOLLVANE_VERSION;
+
+void printHelp(TextWriter& console) {
+  console.print(
+      "Usage: tollvane [OPTION]... EARLIER LATER\n"
+      "Compare two dated quote lists of shares and indices: how the rank and the\n"
+      "price of each entry moved. Writes the text report TOLLVANE.PRN and the HTML\n"
+      "report tollvane.html.\n"
+      "\n"
+      "EARLIER and LATER are dates written yyyymmdd, the earlier first. Each is\n"
+      "also the name of its quote list, read from the current directory (or DIR);\n"
+      "text behind the digits is part of the name only: 20240301.txt works.\n"
+      "\n"
+      "Options:\n"
+      "  -C DIR, --directory=DIR  work in DIR: read the lists there and write every\n"
+      "                           file there; several are entered one after another\n"
+      "  --page=FILE              also write FILE, the comparison as a self-contained\n"
+      "                           HTML page\n"
+      "  --csv=FILE               also write FILE, the comparison as CSV in UTF-8\n"
+      "  --help                   print this help and exit\n"
+      "  --version                print the version and exit\n"
+      "  --                       end of options: every later argument is a list\n"
+      "\n"
+      "Example: tollvane -C quotes --page=march.html --csv=march.csv 20240301 20240315\n"
+      "Exit status: 0 after a complete run, 1 after a failure.\n");
+}
 
 std::unique_ptr<LineReader> openList(FileSystem& files, const char* path) {
   std::unique_ptr<ByteSource> source = files.openList(path);
@@ -38,7 +70,8 @@ std::unique_ptr<TextWriter> createReport(FileSystem& files, const char* path) {
 // owned by locals, so every early return closes what is open; the caller
 // releases the table.
 int compareLists(const char* earlierPath, const char* laterPath, std::int32_t earlierDate,
-                 std::int32_t laterDate, ShareTable& table, FileSystem& files, TextWriter& console) {
+                 std::int32_t laterDate, const Options& options, ShareTable& table, FileSystem& files,
+                 TextWriter& console) {
   std::size_t entryCount = 0;
   {
     std::unique_ptr<LineReader> earlierList = openList(files, earlierPath);
@@ -66,6 +99,8 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     console.print("Error: cannot create file tollvane.html\n");
     return kFailure;
   }
+  ExtraFiles extraFiles;
+  if (!extraFiles.create(options, files, console, earlierDate, laterDate, entryCount)) return kFailure;
   writeTextHeader(*textReport, earlierDate, laterDate);
   writeHtmlHead(*htmlReport, entryCount);
 
@@ -92,10 +127,12 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     writeTextLine(*textReport, row);
     if (needsHeaderRow(laterRank)) writeHeaderRow(*htmlReport, earlierDate, laterDate);
     writeRankingRow(*htmlReport, row);
+    extraFiles.writeRow(row, table.scratch().code);
     if (row.matched()) recordMover(table, moverCount, laterRank, row.earlierRank);
   }
 
   laterList.reset();
+  extraFiles.writeDropped(table, *index, entryCount);
   index.reset();
   if (!textReport->close()) {
     console.print("Error: cannot write file TOLLVANE.PRN\n");
@@ -104,6 +141,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   console.print("File TOLLVANE.PRN created.\n");
 
   writeRankingTableEnd(*htmlReport);
+  extraFiles.writeMovers(table, selectTopMovers(table, moverCount));
   sortMovers(table, moverCount);
   writeMoversTable(*htmlReport, table);
   if (!htmlReport->close()) {
@@ -111,18 +149,34 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     return kFailure;
   }
   console.print("File tollvane.html created.\n");
-  return kSuccess;
+  return extraFiles.closeAndAnnounce(console) ? kSuccess : kFailure;
 }
 
 }  // namespace
 
 int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& console) {
-  if (arguments.size() != 2) {
-    console.print("\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\n\n");
-    return kFailure;
+  const Options options = parseOptions(arguments);
+  switch (options.action) {
+    case Options::Action::kHelp:
+      printHelp(console);
+      return kSuccess;
+    case Options::Action::kVersion:
+      console.print("tollvane %s\n", kVersion);
+      return kSuccess;
+    case Options::Action::kUsage:
+      console.print("\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\n\n");
+      return kFailure;
+    case Options::Action::kRun:
+      break;
   }
-  const char* earlierPath = arguments[0];
-  const char* laterPath = arguments[1];
+  for (const char* directory : options.directories) {
+    if (!files.enterDirectory(directory)) {
+      console.print("Error: cannot enter directory %s\n", directory);
+      return kFailure;
+    }
+  }
+  const char* earlierPath = options.operands[0];
+  const char* laterPath = options.operands[1];
 
   const std::int32_t earlierDate = toInt32Wrapping(earlierPath);
   const std::int32_t laterDate = toInt32Wrapping(laterPath);
@@ -138,11 +192,16 @@ int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& c
     }
   }
 
+  if (const char* clash = clashingExtraFile(options, files, earlierPath, laterPath)) {
+    console.print("Error: cannot create file %s\n", clash);
+    return kFailure;
+  }
+
   // The table and everything the run allocates later may fail to get memory;
   // that ends the run with one message whatever step it happens in.
   try {
     ShareTable table;
-    return compareLists(earlierPath, laterPath, earlierDate, laterDate, table, files, console);
+    return compareLists(earlierPath, laterPath, earlierDate, laterDate, options, table, files, console);
   } catch (const std::bad_alloc&) {
     console.print("Error: cannot allocate enough memory\n");
     return kFailure;

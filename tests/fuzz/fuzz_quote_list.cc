@@ -115,12 +115,13 @@ std::vector<ModelSlot> checkEarlierList(std::string_view list, unsigned selector
 
   // Slot 0 is unused, so that model slot n is table slot n.
   std::vector<ModelSlot> model(reads.size() + 1, ModelSlot{});
-  const ShareRecord zero{};
   for (std::size_t slot = 1; slot <= reads.size(); ++slot) {
     ModelSlot& expected = model[slot];
-    char unusedName[kNameWidth + 1] = {};
-    modelScan(asCString(reads[slot - 1]), expected.code, unusedName, expected.price);
+    // Each slot starts zero-filled, so a name keeps no bytes of the line before.
+    char name[kNameWidth + 1] = {};
+    modelScan(asCString(reads[slot - 1]), expected.code, name, expected.price);
     modelTrim(expected.code, kCodeWidth);
+    modelTrim(name, kNameWidth);
     const ShareRecord& entry = table[slot];
     check(isTrimmed(entry.code, kCodeWidth) && std::memcmp(entry.code, expected.code, sizeof entry.code) == 0, [&] {
       return "earlier slot " + std::to_string(slot) + " code " + fieldBytes(entry.code, sizeof entry.code) +
@@ -130,9 +131,12 @@ std::vector<ModelSlot> checkEarlierList(std::string_view list, unsigned selector
       return "earlier slot " + std::to_string(slot) + " price " + hexValue(entry.earlierPrice) + ", expected " +
              hexValue(expected.price);
     });
-    check(std::memcmp(entry.name, zero.name, sizeof zero.name) == 0 && entry.laterPrice == 0 &&
-              entry.earlierRank == 0,
-          [&] { return "earlier slot " + std::to_string(slot) + " has more than its code and price"; });
+    check(std::memcmp(entry.name, name, sizeof name) == 0, [&] {
+      return "earlier slot " + std::to_string(slot) + " name " + fieldBytes(entry.name, sizeof entry.name) +
+             ", expected " + fieldBytes(name, sizeof name);
+    });
+    check(entry.laterPrice == 0 && entry.earlierRank == 0,
+          [&] { return "earlier slot " + std::to_string(slot) + " has more than its code, name and price"; });
   }
   return model;
 }

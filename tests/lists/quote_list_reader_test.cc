@@ -25,22 +25,23 @@ TEST(EarlierList, GivesEveryReadASlotInFileOrder) {
 
   struct Expected {
     const char* code;
+    const char* name;
     double price;
   };
   const Expected expected[] = {
-      {"NSH", 3.2},
-      {"\n", 0},           // a blank line is an entry whose code is the newline
-      {"HBH", 0},          // no price
-      {" KRV", 45.1},      // leading blank kept, trailing tab removed
-      {"", 1},             // ten blanks
-      {"XXXXXXXXXX", 0},   // characters 1 to 127 of a long line ...
-      {"XXXXXXXXXX", 0},   // ... and characters 128 to 150
+      {"NSH", "NORDIC SHIPPING", 3.2},
+      {"\n", "", 0},                             // a blank line is an entry whose code is the newline
+      {"HBH", "HARBOUR HOLDING", 0},              // no price
+      {" KRV", "KESTREL RAIL", 45.1},             // leading blank kept, trailing tab removed
+      {"", "EMPTY CODE", 1},                      // ten blanks
+      {"XXXXXXXXXX", "XXXXXXXXXXXXXXXXXXXX", 0},  // characters 1 to 127 of a long line ...
+      {"XXXXXXXXXX", "XXXXXXXXXXXXX\n", 0},       // ... and characters 128 to 150 with the line end
   };
   for (std::size_t slot = 1; slot <= 7; ++slot) {
     SCOPED_TRACE(slot);
     EXPECT_STREQ(table[slot].code, expected[slot - 1].code);
     EXPECT_EQ(table[slot].earlierPrice, expected[slot - 1].price);
-    EXPECT_STREQ(table[slot].name, "");  // earlier-list names are not kept
+    EXPECT_STREQ(table[slot].name, expected[slot - 1].name);  // trimmed, nothing kept from the line before
     EXPECT_EQ(table[slot].earlierRank, 0);
   }
   EXPECT_STREQ(table[8].code, "");

@@ -3,6 +3,9 @@
 // Tests can hook the moment between the existence test and an opening.
 #pragma once
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,8 +40,29 @@ class DirectoryFileSystem final : public FileSystem {
     return sink;
   }
 
+  std::unique_ptr<ByteSink> createLockedFile(const char* path) override {
+    std::unique_ptr<ByteSink> sink = real_.createLockedFile(full(path).c_str());
+    if (sink && wrapReport) sink = wrapReport(path, std::move(sink));
+    return sink;
+  }
+
+  // Moves the directory that paths are taken from, as chdir would.
+  bool enterDirectory(const char* path) override {
+    struct stat info {};
+    const std::string target = full(path);
+    if (::stat(target.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || ::access(target.c_str(), X_OK) != 0) {
+      return false;
+    }
+    directory_ = target;
+    return true;
+  }
+
+  bool sameFile(const char* a, const char* b) override {
+    return std::string(a) == b || real_.sameFile(full(a).c_str(), full(b).c_str());
+  }
+
  private:
-  std::string full(const char* path) const { return directory_ + "/" + path; }
+  std::string full(const char* path) const { return path[0] == '/' ? path : directory_ + "/" + path; }
 
   std::string directory_;
   PosixFileSystem real_;

@@ -1,0 +1,44 @@
+// The comparison as CSV for spreadsheets (RFC 4180, UTF-8 without a byte
+// order mark, CR LF line ends): a header line, one line for each later-list
+// line in its order, then one for each earlier-list line that no later-list
+// line matched, in earlier-list order.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "platform/byte_stream.h"
+#include "platform/line_scan.h"
+#include "reports/code_page_850.h"
+#include "reports/csv_output.h"
+#include "reports/extra_report.h"
+
+namespace tollvane {
+
+// A code or name as one CSV field: converted from code page 850 to UTF-8
+// and, when it holds a comma, a double quote, CR or LF, put in double quotes
+// with its double quotes doubled.
+struct CsvField {
+  static constexpr std::size_t kCapacity = kNameWidth * kMaxUtf8PerByte + 2;
+  char text[kCapacity + 1];
+  std::size_t size;
+};
+
+// The field of `text`: its bytes up to a NUL, at most `width` of them.
+CsvField csvField(const char* text, std::size_t width);
+
+class CsvReport final : public ExtraReport {
+ public:
+  // Writes the header line to `sink`.
+  explicit CsvReport(std::unique_ptr<ByteSink> sink);
+
+  void writeRow(const RankingRow& row, const char* code) override;
+  void writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) override;
+  void writeMovers(const ShareTable&, const TopMovers&) override {}
+  bool close() override { return out_.close(); }
+
+ private:
+  CsvOutput out_;
+};
+
+}  // namespace tollvane

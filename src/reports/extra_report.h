@@ -1,0 +1,36 @@
+// A file that the run writes besides the two reports when an option asks for
+// it: the page or the CSV. The run calls its hooks in this order: one
+// writeRow for each later-list line during the walk, one writeDropped for
+// each earlier-list line that no later-list line matched, writeMovers once,
+// then close.
+#pragma once
+
+#include <cstdint>
+
+#include "lists/ranking_row.h"
+#include "lists/share_table.h"
+#include "reports/top_movers.h"
+
+namespace tollvane {
+
+class ExtraReport {
+ public:
+  virtual ~ExtraReport() = default;
+
+  // One later-list line: its ranking row and its code as it was matched
+  // (slot 0's code).
+  virtual void writeRow(const RankingRow& row, const char* code) = 0;
+
+  // An earlier-list line whose code no later-list line has: its slot, whose
+  // number is its earlier rank.
+  virtual void writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) = 0;
+
+  // The first mover entries of each order, after the walk.
+  virtual void writeMovers(const ShareTable& table, const TopMovers& top) = 0;
+
+  // Writes what ends the file and closes it. Returns false when any write or
+  // the close failed.
+  virtual bool close() = 0;
+};
+
+}  // namespace tollvane

@@ -1,0 +1,67 @@
+// Creating, feeding and closing the page and the CSV of a run.
+#include "run/extra_files.h"
+
+#include "reports/csv_report.h"
+#include "reports/page_report.h"
+#include "reports/html_report.h"
+#include "reports/text_report.h"
+
+namespace tollvane {
+
+const char* clashingExtraFile(const Options& options, FileSystem& files, const char* earlierPath,
+                              const char* laterPath) {
+  for (const char* extra : {options.pagePath, options.csvPath}) {
+    if (extra == nullptr) continue;
+    for (const char* taken : {earlierPath, laterPath, kTextReportName, kHtmlReportName}) {
+      if (files.sameFile(extra, taken)) return extra;
+    }
+  }
+  if (options.pagePath != nullptr && options.csvPath != nullptr &&
+      files.sameFile(options.pagePath, options.csvPath)) {
+    return options.pagePath;
+  }
+  return nullptr;
+}
+
+bool ExtraFiles::create(const Options& options, FileSystem& files, TextWriter& console, std::int32_t earlierDate,
+                        std::int32_t laterDate, std::size_t entryCount) {
+  if (options.pagePath != nullptr) {
+    std::unique_ptr<ByteSink> sink = files.createLockedFile(options.pagePath);
+    if (!sink) {
+      console.print("Error: cannot create file %s\n", options.pagePath);
+      return false;
+    }
+    files_.push_back({options.pagePath, std::make_unique<PageReport>(std::move(sink), earlierDate, laterDate, entryCount)});
+  }
+  if (options.csvPath != nullptr) {
+    std::unique_ptr<ByteSink> sink = files.createLockedFile(options.csvPath);
+    if (!sink) {
+      console.print("Error: cannot create file %s\n", options.csvPath);
+      return false;
+    }
+    files_.push_back({options.csvPath, std::make_unique<CsvReport>(std::move(sink))});
+  }
+  return true;
+}
+
+void ExtraFiles::writeDropped(const ShareTable& table, const CodeIndex& index, std::size_t entryCount) {
+  if (files_.empty()) return;
+  for (std::size_t slot = 1; slot <= entryCount; ++slot) {
+    const ShareRecord& entry = table[slot];
+    if (table[index.find(entry.code)].earlierRank != 0) continue;
+    for (File& file : files_) file.report->writeDropped(entry, static_cast<std::uint32_t>(slot));
+  }
+}
+
+bool ExtraFiles::closeAndAnnounce(TextWriter& console) {
+  for (File& file : files_) {
+    if (!file.report->close()) {
+      console.print("Error: cannot write file %s\n", file.path);
+      return false;
+    }
+    console.print("File %s created.\n", file.path);
+  }
+  return true;
+}
+
+}  // namespace tollvane

@@ -1,0 +1,61 @@
+// The files that --page and --csv ask for, written beside the two reports:
+// created after them, fed each later-list line during the walk and the
+// dropped lines and movers after it, then closed and announced.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "lists/code_index.h"
+#include "lists/share_table.h"
+#include "platform/file_system.h"
+#include "platform/text_writer.h"
+#include "reports/extra_report.h"
+#include "run/options.h"
+
+namespace tollvane {
+
+// The first of the page and the CSV path (in this order) that names the same
+// file as one of the two lists, the two reports or the other extra file; null
+// when none does. Such a file would overwrite data the run needs.
+const char* clashingExtraFile(const Options& options, FileSystem& files, const char* earlierPath,
+                              const char* laterPath);
+
+class ExtraFiles {
+ public:
+  // Creates the page, then the CSV, each locked while it is written, and
+  // writes their heads. On failure prints "Error: cannot create file %s" for
+  // the first that cannot be created and returns false.
+  bool create(const Options& options, FileSystem& files, TextWriter& console, std::int32_t earlierDate,
+              std::int32_t laterDate, std::size_t entryCount);
+
+  // One later-list line: its row and slot 0's code.
+  void writeRow(const RankingRow& row, const char* code) {
+    for (File& file : files_) file.report->writeRow(row, code);
+  }
+
+  // The earlier-list lines that no later-list line matched, after the walk:
+  // slot m is dropped when the first slot with its code was never matched.
+  void writeDropped(const ShareTable& table, const CodeIndex& index, std::size_t entryCount);
+
+  // The first mover entries of each order.
+  void writeMovers(const ShareTable& table, const TopMovers& top) {
+    for (File& file : files_) file.report->writeMovers(table, top);
+  }
+
+  // Closes each file in creation order and prints "File %s created." for it.
+  // At the first that fails prints "Error: cannot write file %s" and returns
+  // false; the rest are closed without a message.
+  bool closeAndAnnounce(TextWriter& console);
+
+ private:
+  struct File {
+    const char* path;
+    std::unique_ptr<ExtraReport> report;
+  };
+  std::vector<File> files_;
+};
+
+}  // namespace tollvane

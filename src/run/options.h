@@ -1,0 +1,39 @@
+// The command line: the options taken out of the arguments, and the two
+// operands (the dates that name the quote lists) that remain.
+#pragma once
+
+#include <span>
+#include <vector>
+
+namespace tollvane {
+
+struct Options {
+  enum class Action {
+    kRun,      // compare the two operands
+    kHelp,     // --help: print the help and end with status 0
+    kVersion,  // --version: print the version and end with status 0
+    kUsage,    // a wrong command line: print the usage message, status 1
+  };
+  Action action = Action::kRun;
+  // The -C / --directory values in the order given; each is entered
+  // relative to the one before.
+  std::vector<const char*> directories;
+  // --page and --csv; null when not given. The last one given counts.
+  const char* pagePath = nullptr;
+  const char* csvPath = nullptr;
+  // Every argument that is not an option, in order. kRun needs exactly two.
+  std::vector<const char*> operands;
+};
+
+// Sorts `arguments` (without the program name) into options and operands.
+// An argument is an option only when it is exactly "-C", "--directory",
+// "--page" or "--csv" (whose value is the next argument), begins with
+// "--directory=", "--page=" or "--csv=", or is exactly "--help",
+// "--version" or "--" (after which every argument is an operand). Anything
+// else, "-5" and "--foo" included, is an operand. Parsing stops at the first
+// --help or --version, which then wins, and at the first option that lacks
+// its value or has an empty one, which gives kUsage; so does a count of
+// operands other than two.
+Options parseOptions(std::span<const char* const> arguments);
+
+}  // namespace tollvane
