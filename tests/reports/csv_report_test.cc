@@ -1,0 +1,103 @@
+// The CSV: quoting of its fields and its lines for matched, new and dropped
+// entries, written by a whole run.
+#include "reports/csv_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/quote_lines.h"
+#include "support/run_in_process.h"
+#include "support/temp_dir.h"
+
+namespace tollvane {
+namespace {
+
+using testing::quoteLine;
+
+TEST(CsvField, QuotesOnlyWhatNeedsIt) {
+  struct Case {
+    std::string text;
+    std::size_t width;
+    std::string field;
+  };
+  const Case cases[] = {
+      {"", 20, ""},
+      {"SMITH & SONS", 20, "SMITH & SONS"},
+      {"A,B", 20, "\"A,B\""},
+      {"SAY \"HI\"", 20, "\"SAY \"\"HI\"\"\""},
+      {"\"", 20, "\"\"\"\""},
+      {"A\rB", 20, "\"A\rB\""},
+      {"A\nB", 20, "\"A\nB\""},
+      {"'; =1+1 \t", 20, "'; =1+1 \t"},
+      {"CAF\x90", 20, "CAF\xC3\x89"},                    // code page 850 to UTF-8
+      {"\x9A\x22", 20, "\"\xC3\x9C\"\"\""},              // converted and quoted
+      {"ABCDEFGHIJKLMNOP", 10, "ABCDEFGHIJ"},            // at most the field's width
+      {std::string(20, '\xB0'), 20, [] { std::string s; for (int i = 0; i < 20; ++i) s += "\xE2\x96\x91"; return s; }()},
+      {std::string(20, '"'), 20, "\"" + std::string(40, '"') + "\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const CsvField field = csvField(c.text.c_str(), c.width);
+    EXPECT_EQ(std::string(field.text, field.size), c.field);
+    EXPECT_EQ(std::string(field.text), c.field);
+  }
+}
+
+// A run with --csv in a fresh directory; returns the CSV.
+std::string csvOfRun(const std::string& earlier, const std::string& later) {
+  testing::TempDir dir;
+  dir.write("20240301", earlier);
+  dir.write("20240315", later);
+  testing::DirectoryFileSystem files(dir.path());
+  const testing::RunResult result = testing::runInProcess(files, {"--csv=out.csv", "20240301", "20240315"});
+  EXPECT_EQ(result.exitStatus, 0) << result.console;
+  EXPECT_EQ(result.console,
+            "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\nFile out.csv created.\r\n");
+  return dir.exists("out.csv") ? dir.read("out.csv") : "";
+}
+
+TEST(CsvReport, WritesALineForEveryLaterLineAndEveryDroppedLine) {
+  const std::string earlier = quoteLine("AAA", "ALPHA", "10") + quoteLine("ZERO", "ZERO PRICE", "0") +
+                              quoteLine("GONE", "GONE, \"QUOTED\"", "5.5") +
+                              quoteLine("AAA", "ALPHA AGAIN", "11") +  // its code matched in slot 1: not dropped
+                              quoteLine("CAFE", "CAF\x90", "2") + quoteLine("LEFT", "LEFT\x81", "1.25") +
+                              quoteLine("NANX", "NOT A NUMBER", "4");
+  const std::string later = quoteLine("CAFE", "CAF\x90", "2.5") + quoteLine("AAA", "ALPHA", "9") +
+                            quoteLine("ZERO", "ZERO PRICE", "3") + quoteLine("NEW", "NEW, INC", "1e999") +
+                            quoteLine("NANX", "NOT A NUMBER", "nan") +
+                            // A short line: its name takes the line end and keeps the rest of the
+                            // name before, and its price stays the price before, as in the reports.
+                            "BBB       XY\r\n";
+  EXPECT_EQ(csvOfRun(earlier, later),
+            "rank,earlier_rank,code,name,price,earlier_price,change_percent,status\r\n"
+            "1,5,CAFE,CAF\xC3\x89,2.50,2.00,25.00,matched\r\n"
+            "2,1,AAA,ALPHA,9.00,10.00,-10.00,matched\r\n"
+            "3,2,ZERO,ZERO PRICE,3.00,0.00,,matched\r\n"
+            "4,,NEW,\"NEW, INC\",infinity,,,new\r\n"
+            "5,7,NANX,NOT A NUMBER,nan,4.00,nan,matched\r\n"
+            "6,,BBB,\"XY\n A NUMBER\",nan,,,new\r\n"
+            ",3,GONE,\"GONE, \"\"QUOTED\"\"\",,5.50,,dropped\r\n"
+            ",6,LEFT,LEFT\xC3\xBC,,1.25,,dropped\r\n");
+}
+
+TEST(CsvReport, NumberTextsAsTheTextReportPrintsThem) {
+  const std::string earlier = quoteLine("A", "A", "12.345") + quoteLine("B", "B", "-0.0001") +
+                              quoteLine("C", "C", "1e999") + quoteLine("D", "D", "8") + quoteLine("E", "E", "-nan");
+  const std::string later = quoteLine("A", "A", "12.5") + quoteLine("B", "B", "1") + quoteLine("C", "C", "1e999") +
+                            quoteLine("D", "D", "-1e999") + quoteLine("E", "E", "2");
+  EXPECT_EQ(csvOfRun(earlier, later),
+            "rank,earlier_rank,code,name,price,earlier_price,change_percent,status\r\n"
+            "1,1,A,A,12.50,12.345,1.26,matched\r\n"
+            "2,2,B,B,1.00,-0.00,-1000100.00,matched\r\n"
+            "3,3,C,C,infinity,infinity,,matched\r\n"
+            "4,4,D,D,-infinity,8.00,-infinity,matched\r\n"
+            "5,5,E,E,2.00,-nan,-nan,matched\r\n");
+}
+
+TEST(CsvReport, EmptyListsGiveTheHeaderAlone) {
+  EXPECT_EQ(csvOfRun("", ""), "rank,earlier_rank,code,name,price,earlier_price,change_percent,status\r\n");
+}
+
+}  // namespace
+}  // namespace tollvane

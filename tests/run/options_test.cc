@@ -1,0 +1,86 @@
+// The command-line parser: which arguments are options, their values, and
+// when the command line is wrong.
+#include "run/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tollvane {
+namespace {
+
+using Action = Options::Action;
+
+struct Case {
+  std::vector<const char*> arguments;
+  Action action;
+  std::vector<std::string> operands;
+  std::vector<std::string> directories;
+  const char* page;
+  const char* csv;
+};
+
+std::vector<std::string> strings(const std::vector<const char*>& texts) { return {texts.begin(), texts.end()}; }
+
+std::string orNull(const char* text) { return text ? text : "(null)"; }
+
+TEST(Options, SortsArgumentsIntoOptionsAndOperands) {
+  const Case cases[] = {
+      // Without options the arguments are the operands, whatever they look like.
+      {{"20240301", "20240315"}, Action::kRun, {"20240301", "20240315"}, {}, nullptr, nullptr},
+      {{"-5", "+7"}, Action::kRun, {"-5", "+7"}, {}, nullptr, nullptr},
+      {{"-x", "--foo"}, Action::kRun, {"-x", "--foo"}, {}, nullptr, nullptr},
+      {{"%s", "--pagex=1"}, Action::kRun, {"%s", "--pagex=1"}, {}, nullptr, nullptr},
+      {{"-Cdir", "-C=dir"}, Action::kRun, {"-Cdir", "-C=dir"}, {}, nullptr, nullptr},
+      // Options anywhere among the operands; values as the next argument or behind "=".
+      {{"-C", "q", "1", "--page=p.html", "2", "--csv", "c.csv"}, Action::kRun, {"1", "2"}, {"q"}, "p.html", "c.csv"},
+      {{"--directory=a", "--directory", "b", "-C", "../c", "1", "2"}, Action::kRun, {"1", "2"}, {"a", "b", "../c"},
+       nullptr, nullptr},
+      {{"--page", "-C", "1", "2"}, Action::kRun, {"1", "2"}, {}, "-C", nullptr},
+      {{"--directory", "--Page=x", "1", "2"}, Action::kRun, {"1", "2"}, {"--Page=x"}, nullptr, nullptr},
+      {{"--csv=--help", "1", "2"}, Action::kRun, {"1", "2"}, {}, nullptr, "--help"},
+      {{"--page=a=b", "1", "2"}, Action::kRun, {"1", "2"}, {}, "a=b", nullptr},
+      // The last of a repeated --page or --csv wins.
+      {{"--page=a", "--csv=x", "--page=b", "--csv", "y", "1", "2"}, Action::kRun, {"1", "2"}, {}, "b", "y"},
+      // "--" ends the options; a second "--" is an operand.
+      {{"--", "--page=p", "-C"}, Action::kRun, {"--page=p", "-C"}, {}, nullptr, nullptr},
+      {{"1", "--", "--"}, Action::kRun, {"1", "--"}, {}, nullptr, nullptr},
+      // Not two operands once the options are out.
+      {{"--page=p", "1"}, Action::kUsage, {}, {}, nullptr, nullptr},
+      {{"-C", "d", "1", "2", "3"}, Action::kUsage, {}, {}, nullptr, nullptr},
+      {{}, Action::kUsage, {}, {}, nullptr, nullptr},
+      {{"--"}, Action::kUsage, {}, {}, nullptr, nullptr},
+      // An option without its value, or with an empty one.
+      {{"1", "2", "-C"}, Action::kUsage, {}, {}, nullptr, nullptr},
+      {{"1", "2", "--csv"}, Action::kUsage, {}, {}, nullptr, nullptr},
+      {{"1", "2", "--page="}, Action::kUsage, {}, {}, nullptr, nullptr},
+      {{"1", "2", "--directory="}, Action::kUsage, {}, {}, nullptr, nullptr},
+      {{"1", "2", "-C", ""}, Action::kUsage, {}, {}, nullptr, nullptr},
+      // --help and --version win over the operands; the first of them given wins.
+      {{"--help"}, Action::kHelp, {}, {}, nullptr, nullptr},
+      {{"a", "b", "c", "--version"}, Action::kVersion, {}, {}, nullptr, nullptr},
+      {{"--version", "--help"}, Action::kVersion, {}, {}, nullptr, nullptr},
+      {{"--help", "--version"}, Action::kHelp, {}, {}, nullptr, nullptr},
+      {{"--help", "-C"}, Action::kHelp, {}, {}, nullptr, nullptr},
+      // ... but not over a wrong option before them, and not behind "--".
+      {{"--page=", "--help"}, Action::kUsage, {}, {}, nullptr, nullptr},
+      {{"--", "--help", "--version"}, Action::kRun, {"--help", "--version"}, {}, nullptr, nullptr},
+      {{"--helpx", "-help"}, Action::kRun, {"--helpx", "-help"}, {}, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const char* argument : c.arguments) trace += std::string("[") + argument + "] ";
+    SCOPED_TRACE(trace);
+    const Options options = parseOptions(c.arguments);
+    EXPECT_EQ(options.action, c.action);
+    if (c.action != Action::kRun) continue;
+    EXPECT_EQ(strings(options.operands), c.operands);
+    EXPECT_EQ(strings(options.directories), c.directories);
+    EXPECT_EQ(orNull(options.pagePath), orNull(c.page));
+    EXPECT_EQ(orNull(options.csvPath), orNull(c.csv));
+  }
+}
+
+}  // namespace
+}  // namespace tollvane
