@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Profiles one run of tollvane on a pair of 1 000 000-line lists and prints
-# the 15 functions that take the most time.
+# the 15 functions that take the most time (callgrind: after its total).
 #
 # Usage: bench/profile.sh [--callgrind] [random|numbered]
 #   --callgrind  use valgrind's callgrind even where perf works
@@ -65,8 +65,12 @@ if [[ $use_callgrind == no ]] && command -v perf >/dev/null; then
   if [[ -n $event ]]; then
     echo "perf record -e $event, $lines lines, $codes codes: $tool"
     perf record -q -e "$event" -F 4000 -o perf.data -- "$tool" 20240301 20240315 >/dev/null
-    perf report -i perf.data --stdio --no-children --sort symbol 2>/dev/null |
-      grep -v -e '^#' -e '^$' | head -n 15
+    # [k] marks the kernel (reads, writes, page faults), [.] the tool.
+    perf report -i perf.data --stdio --no-children -F overhead,sym 2>/dev/null |
+      grep -v -e '^#' -e '^$' | sed 's/ *$//' | head -n 15
+    echo "by image:"
+    perf report -i perf.data --stdio --no-children --sort dso -F overhead,dso 2>/dev/null |
+      grep -v -e '^#' -e '^$' | sed 's/ *$//'
     exit 0
   fi
   echo "perf cannot sample here; using callgrind"
@@ -78,4 +82,4 @@ if ! command -v valgrind >/dev/null; then
 fi
 echo "valgrind --tool=callgrind, $lines lines, $codes codes: $tool"
 valgrind --tool=callgrind --callgrind-out-file=callgrind.out "$tool" 20240301 20240315 >/dev/null 2>callgrind.log
-callgrind_annotate callgrind.out 2>/dev/null | grep -E '^ *[0-9,]+ \(' | head -n 16 | tail -n 15
+callgrind_annotate callgrind.out 2>/dev/null | grep -E '^ *[0-9,]+ \(' | head -n 16 | sed -e 's/???://' -e 's/ \[[^]]*\]$//'
