@@ -143,7 +143,7 @@ ranking_end='</TABLE><HR align="center" width="87%">'
 results=$out/results.txt
 raw=$out/runs.txt
 echo "# case  run  tool_s  tool_peak_rss_kb  tool_status  floor_s  cat_s  options_s" >"$raw"
-row_format='%-27s %10s %9s %8s %8s %8s %8s %8s  %s\n'
+row_format='%-29s %10s %9s %8s %8s %8s %8s %8s  %s\n'
 {
   echo "tollvane benchmark: $runs runs per list, medians; peak RSS from $rss_source"
   echo "binary: $tool"
@@ -168,7 +168,8 @@ for case in "${cases[@]}"; do
   cd "$dir"
   # One untimed run first: it leaves the reports whose sizes the floor
   # writes, and every timed run after it overwrites files of the same size
-  # (which costs more than creating them, at a million lines).
+  # (which costs more than creating them, at a million lines).  The floor
+  # and cat get an untimed run each for the same reason.
   read -r _ _ status < <(measure /dev/null "$tool" "$earlier" "$later")
   if [[ $status != 0 ]]; then
     printf "$row_format" "$label" - - - - - - - "exit status $status" | tee -a "$results"
@@ -182,6 +183,7 @@ for case in "${cases[@]}"; do
   floor_cmd=("$floor" "../$earlier" "../$later" "$text_bytes" "$walk_bytes" "$html_bytes")
   mkdir floor
   (cd floor && "${floor_cmd[@]}" >/dev/null)
+  cat "$earlier" "$later" TOLLVANE.PRN tollvane.html >cat.out
   [[ $time_options == yes ]] && measure /dev/null "$tool" "${options[@]}" "$earlier" "$later" >/dev/null
 
   tool_times=() floor_ratios=() cat_ratios=() option_ratios=() floor_times=() cat_times=()
@@ -238,7 +240,7 @@ for case in "${cases[@]}"; do
   if ((${#option_times[@]} > 0)); then
     option_rows+=("$(awk -v c="$label" -v t="$tool_s" -v o="$(printf '%s\n' "${option_times[@]}" | median)" \
       -v x="$(printf '%s\n' "${option_ratios[@]}" | median)" \
-      'BEGIN { printf "%-27s %10.4f %12.4f %8.2f", c, t, o, x }')")
+      'BEGIN { printf "%-29s %10.4f %12.4f %8.2f", c, t, o, x }')")
   fi
 done
 
@@ -263,7 +265,7 @@ growth() {
     echo "with ${options[*]}: not measured (a run failed or was stopped)"
   else
     echo "with ${options[*]}, against the same run without them:"
-    printf '%-27s %10s %12s %8s\n' "lines (order, codes)" "without s" "with s" "ratio"
+    printf '%-29s %10s %12s %8s\n' "lines (order, codes)" "without s" "with s" "ratio"
     printf '%s\n' "${option_rows[@]}"
   fi
   echo
