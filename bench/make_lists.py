@@ -14,7 +14,11 @@ holds the earlier list's lines in reverse order (prices moved as well), which
 gives every share a different rank shift and the movers the longest way to
 travel when they are ordered.
 
-Output depends only on N, the seed and the mode, so runs are repeatable.
+With --codes numbered the codes are C0000001, C0000002, ... in the earlier
+list's order (the new codes of the later list continue the numbering); the
+names, prices, repeated codes and order are those of the random codes.
+
+Output depends only on N, the seed and the modes, so runs are repeatable.
 """
 
 import argparse
@@ -75,6 +79,16 @@ def make_codes(rng, count):
     return [code.ljust(10) for code, _ in zip(unique, range(count))]
 
 
+def make_numbered_codes(count):
+    """Return the codes C0000001, C0000002, ... (count of them), blank-padded to 10.
+
+    Numbered codes, as many real security numbers are, differ only in their
+    last few characters, which is what a hash of the code must cope with.
+    """
+    digits = max(7, len(str(count)))
+    return [("C%0*d" % (digits, i)).ljust(10) for i in range(1, count + 1)]
+
+
 def make_name_pool(rng, size):
     """Return size names, each exactly 20 characters (padded or cut)."""
     pool = []
@@ -126,6 +140,9 @@ def main(argv):
     parser.add_argument("lines", type=int, help="number of lines in each list")
     parser.add_argument("--reverse", action="store_true",
                         help="later list = earlier list in reverse order")
+    parser.add_argument("--codes", choices=["random", "numbered"], default="random",
+                        help="random ISIN-like codes and tickers, or numbered codes C0000001 ..."
+                             " (default random)")
     parser.add_argument("--seed", type=int, default=1, help="random seed (default 1)")
     parser.add_argument("--earlier", default="20240301", help="earlier date / file name")
     parser.add_argument("--later", default="20240315", help="later date / file name")
@@ -138,7 +155,11 @@ def main(argv):
     churn = round(n * 0.05)              # dropped, and as many new, in the shuffled mode
     duplicates = round(n * 0.005)
 
+    # Random codes are drawn in both modes, so that the two modes differ in
+    # their codes only: the same names, prices, duplicates and order.
     codes = make_codes(rng, n + churn)
+    if args.codes == "numbered":
+        codes = make_numbered_codes(n + churn)
     earlier_codes, new_codes = codes[:n], codes[n:]
     # A few lines repeat the code of another line, as a second listing would.
     if n >= 2:

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Times tollvane on generated quote lists of growing size and compares each
-# run with the time that merely copying the same bytes takes.
+# Times tollvane on generated quote lists of growing size, pair by pair
+# against an I/O floor that makes the tool's reads and writes and computes
+# nothing (bench/io_floor.cc), and against copying the same bytes with cat.
 #
 # Usage: bench/run.sh [RUNS]
-#   RUNS        timed runs per list size (default 5; also settable as $RUNS)
+#   RUNS        timed runs per list (default 5; also settable as $RUNS)
 #   TIME_LIMIT  CPU seconds after which one run of the tool is stopped (default 300)
 #   TOLLVANE    binary to time instead of building build/release/tollvane
 #
@@ -27,13 +28,16 @@ mkdir -p "$out"
 earlier=20240301
 later=20240315
 
-# Each case: directory name, number of lines, order of the later list.
+# Each case: directory name, number of lines, order of the later list, codes.
 cases=(
-  "n511-reverse 511 reverse"
-  "n10000 10000 shuffled"
-  "n100000 100000 shuffled"
-  "n1000000 1000000 shuffled"
-  "n1000000-reverse 1000000 reverse"
+  "n511-reverse 511 reverse random"
+  "n10000-numbered 10000 shuffled numbered"
+  "n10000-random 10000 shuffled random"
+  "n100000-numbered 100000 shuffled numbered"
+  "n100000-random 100000 shuffled random"
+  "n1000000-numbered 1000000 shuffled numbered"
+  "n1000000-random 1000000 shuffled random"
+  "n1000000-reverse 1000000 reverse random"
 )
 
 if [[ -n ${TOLLVANE:-} ]]; then
@@ -54,6 +58,24 @@ fi
 if [[ ! -x $tool ]]; then
   echo "no executable at $tool" >&2
   exit 1
+fi
+
+# The floor is linked statically like the release build of the tool, so
+# that both start up alike.
+floor=$out/io_floor
+if ! g++ -std=c++20 -O2 -static -Wall -Wextra -o "$floor" "$bench_dir/io_floor.cc" >"$out/floor_build.log" 2>&1; then
+  cat "$out/floor_build.log" >&2
+  echo "building the I/O floor failed" >&2
+  exit 1
+fi
+
+# Extra files: when the binary knows --page and --csv, the million-line
+# lists are also timed with both.
+options=(--page=page.html --csv=rows.csv)
+if "$tool" --help 2>/dev/null | grep -q -- --csv; then
+  with_options=yes
+else
+  with_options=no
 fi
 
 # measure STDOUT CMD...: runs CMD with its standard output sent to STDOUT
@@ -104,6 +126,7 @@ fi
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 maximum() { sort -g | tail -n 1; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", (b > 0 ? a / b : 0) }'; }
 
 # The wrapper's own cost, in every figure below: runs of `true`.  Its peak
 # RSS is the least that any run can show, since the forked wrapper's image
@@ -113,28 +136,58 @@ for ((r = 0; r < runs; r++)); do measure /dev/null true; done >"$out/.baseline"
 overhead=$(cut -d' ' -f1 "$out/.baseline" | median)
 rss_floor=$(cut -d' ' -f2 "$out/.baseline" | maximum)
 
+# The ranking table of tollvane.html ends with this; the bytes before it are
+# written during the walk over the later list, the movers table after it.
+ranking_end='</TABLE><HR align="center" width="87%">'
+
 results=$out/results.txt
 raw=$out/runs.txt
-echo "# size  run  tool_seconds  tool_peak_rss_kb  tool_status  floor_seconds" >"$raw"
+echo "# case  run  tool_s  tool_peak_rss_kb  tool_status  floor_s  cat_s  options_s" >"$raw"
+row_format='%-29s %10s %9s %8s %8s %8s %8s %8s  %s\n'
 {
-  echo "tollvane benchmark: $runs runs per size, medians; peak RSS from $rss_source"
+  echo "tollvane benchmark: $runs runs per list, medians; peak RSS from $rss_source"
   echo "binary: $tool"
-  printf '%-18s %9s %10s %10s %7s %10s %9s  %s\n' \
-    "lines (order)" "N" "tool s" "floor s" "ratio" "us/line" "RSS MiB" "note"
+  printf "$row_format" "lines (order, codes)" "tool s" "floor s" "x floor" "cat s" "x cat" \
+    "us/line" "RSS MiB" "note"
 } >"$results"
 cat "$results"
 
 declare -A per_line
+option_rows=()
 for case in "${cases[@]}"; do
-  read -r name lines order <<<"$case"
+  read -r name lines order codes <<<"$case"
   dir=$out/$name
   rm -rf "$dir"
-  mode=()
-  [[ $order == reverse ]] && mode=(--reverse)
+  mode=(--codes "$codes")
+  [[ $order == reverse ]] && mode+=(--reverse)
   python3 "$bench_dir/make_lists.py" "$dir" "$lines" "${mode[@]}" --earlier "$earlier" --later "$later"
+  label="$lines ($order, $codes)"
+  time_options=no
+  [[ $with_options == yes && $lines == 1000000 ]] && time_options=yes
 
-  tool_times=() floor_times=() rss=() note=""
   cd "$dir"
+  # One untimed run first: it leaves the reports whose sizes the floor
+  # writes, and every timed run after it overwrites files of the same size
+  # (which costs more than creating them, at a million lines).  The floor
+  # and cat get an untimed run each for the same reason.
+  read -r _ _ status < <(measure /dev/null "$tool" "$earlier" "$later")
+  if [[ $status != 0 ]]; then
+    printf "$row_format" "$label" - - - - - - - "exit status $status" | tee -a "$results"
+    cd "$out"
+    continue
+  fi
+  text_bytes=$(stat -c %s TOLLVANE.PRN)
+  html_bytes=$(stat -c %s tollvane.html)
+  walk_bytes=$(grep -obaF -m1 -- "$ranking_end" tollvane.html | cut -d: -f1 || true)
+  [[ -n $walk_bytes ]] || walk_bytes=$html_bytes
+  floor_cmd=("$floor" "../$earlier" "../$later" "$text_bytes" "$walk_bytes" "$html_bytes")
+  mkdir floor
+  (cd floor && "${floor_cmd[@]}" >/dev/null)
+  cat "$earlier" "$later" TOLLVANE.PRN tollvane.html >cat.out
+  [[ $time_options == yes ]] && measure /dev/null "$tool" "${options[@]}" "$earlier" "$later" >/dev/null
+
+  tool_times=() floor_ratios=() cat_ratios=() option_ratios=() floor_times=() cat_times=()
+  option_times=() rss=() note=""
   for ((r = 0; r < runs; r++)); do
     # Each timed run starts with no dirty pages left by the one before, so
     # that writeback of earlier output does not land in later figures.
@@ -146,46 +199,76 @@ for case in "${cases[@]}"; do
     fi
     [[ $status != 0 ]] && note="exit status $status"
     tool_times+=("$wall") rss+=("$kb")
-    # The I/O floor: read both lists and both reports as the tool left them
-    # and write them to one file in the same directory.
     sync
-    read -r wall _ _ < <(measure floor.out cat "$earlier" "$later" TOLLVANE.PRN tollvane.html)
-    floor_times+=("$wall")
-    echo "$name $((r + 1)) ${tool_times[-1]} $kb $status $wall" >>"$raw"
+    read -r floor_wall _ floor_status < <(cd floor && measure /dev/null "${floor_cmd[@]}")
+    [[ $floor_status != 0 ]] && note="floor exit status $floor_status"
+    floor_times+=("$floor_wall") floor_ratios+=("$(ratio "$wall" "$floor_wall")")
+    # Copying: both lists and both reports, as the tool left them, into one
+    # file in the same directory.
+    sync
+    read -r cat_wall _ _ < <(measure cat.out cat "$earlier" "$later" TOLLVANE.PRN tollvane.html)
+    cat_times+=("$cat_wall") cat_ratios+=("$(ratio "$wall" "$cat_wall")")
+    option_wall=-
+    if [[ $time_options == yes ]]; then
+      sync
+      read -r option_wall _ _ < <(measure /dev/null "$tool" "${options[@]}" "$earlier" "$later")
+      option_times+=("$option_wall") option_ratios+=("$(ratio "$option_wall" "$wall")")
+    fi
+    echo "$name $((r + 1)) $wall $kb $status $floor_wall $cat_wall $option_wall" >>"$raw"
   done
-  rm -f floor.out
+  rm -f cat.out
   cd "$out"
 
   if ((${#tool_times[@]} == 0)); then
-    printf '%-18s %9d %10s %10s %7s %10s %9s  %s\n' \
-      "$lines ($order)" "$lines" ">$time_limit" - - - - "$note" | tee -a "$results"
+    printf "$row_format" "$label" ">$time_limit" - - - - - - "$note" | tee -a "$results"
     continue
   fi
   tool_s=$(printf '%s\n' "${tool_times[@]}" | median)
   floor_s=$(printf '%s\n' "${floor_times[@]}" | median)
+  cat_s=$(printf '%s\n' "${cat_times[@]}" | median)
+  x_floor=$(printf '%s\n' "${floor_ratios[@]}" | median)
+  x_cat=$(printf '%s\n' "${cat_ratios[@]}" | median)
   rss_kb=$(printf '%s\n' "${rss[@]}" | maximum)
   per_line[$name]=$(awk -v t="$tool_s" -v n="$lines" 'BEGIN { printf "%.6f", t / n * 1e6 }')
   [[ ${#tool_times[@]} -lt $runs && -z $note ]] && note="${#tool_times[@]} runs"
-  awk -v c="$lines ($order)" -v n="$lines" -v t="$tool_s" -v f="$floor_s" -v p="${per_line[$name]}" \
-      -v m="$rss_kb" -v floor="$rss_floor" -v note="$note" 'BEGIN {
-        rss = m > floor ? sprintf("%.1f", m / 1024) : sprintf("<=%.1f", floor / 1024)
-        printf "%-18s %9d %10.4f %10.4f %7.2f %10.3f %9s  %s\n", c, n, t, f, (f > 0 ? t / f : 0), p, rss, note
+  awk -v c="$label" -v t="$tool_s" -v f="$floor_s" -v xf="$x_floor" -v k="$cat_s" -v xk="$x_cat" \
+      -v p="${per_line[$name]}" -v m="$rss_kb" -v least="$rss_floor" -v note="$note" -v fmt="$row_format" 'BEGIN {
+        rss = m > least ? sprintf("%.1f", m / 1024) : sprintf("<=%.1f", least / 1024)
+        printf fmt, c, sprintf("%.4f", t), sprintf("%.4f", f), sprintf("%.2f", xf), sprintf("%.4f", k),
+          sprintf("%.2f", xk), sprintf("%.3f", p), rss, note
       }' | tee -a "$results"
+  if ((${#option_times[@]} > 0)); then
+    option_rows+=("$(awk -v c="$label" -v t="$tool_s" -v o="$(printf '%s\n' "${option_times[@]}" | median)" \
+      -v x="$(printf '%s\n' "${option_ratios[@]}" | median)" \
+      'BEGIN { printf "%-29s %10.4f %12.4f %8.2f", c, t, o, x }')")
+  fi
 done
 
 growth() {
-  local label=$1 big=$2
-  if [[ -n ${per_line[$big]:-} && -n ${per_line[n10000]:-} ]]; then
-    awk -v a="${per_line[$big]}" -v b="${per_line[n10000]}" -v l="$label" \
-      'BEGIN { printf "growth ratio, time per line %s / 10000: %.2f\n", l, a / b }'
+  local label=$1 big=$2 small=$3
+  if [[ -n ${per_line[$big]:-} && -n ${per_line[$small]:-} ]]; then
+    awk -v a="${per_line[$big]}" -v b="${per_line[$small]}" -v l="$label" \
+      'BEGIN { printf "growth of time per line, %s: %.2f\n", l, a / b }'
   else
-    echo "growth ratio, time per line $label / 10000: not measured (a run was stopped)"
+    echo "growth of time per line, $label: not measured (a run failed or was stopped)"
   fi
 }
 {
   echo
-  growth "1000000 (shuffled)" n1000000
-  growth "1000000 (reverse)" n1000000-reverse
+  growth "1000000 / 10000 (shuffled, numbered)" n1000000-numbered n10000-numbered
+  growth "1000000 / 10000 (shuffled, random)" n1000000-random n10000-random
+  growth "1000000 reverse / 10000 shuffled (random)" n1000000-reverse n10000-random
+  echo
+  if [[ $with_options == no ]]; then
+    echo "with ${options[*]}: not available (the binary's --help names no --csv)"
+  elif ((${#option_rows[@]} == 0)); then
+    echo "with ${options[*]}: not measured (a run failed or was stopped)"
+  else
+    echo "with ${options[*]}, against the same run without them:"
+    printf '%-29s %10s %12s %8s\n' "lines (order, codes)" "without s" "with s" "ratio"
+    printf '%s\n' "${option_rows[@]}"
+  fi
+  echo
   awk -v o="$overhead" -v m="$rss_floor" \
     'BEGIN { printf "a run of true measures %.4f s (part of every time) and %.1f MiB (the least RSS shown)\n", o, m / 1024 }'
 } | tee -a "$results"
