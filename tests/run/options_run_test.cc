@@ -1,0 +1,315 @@
+// End-to-end runs of the tollvane binary with the options: -C, --page,
+// --csv, --help and --version, their messages and what they leave behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/quote_lines.h"
+#include "support/run_tool.h"
+#include "support/temp_dir.h"
+
+namespace tollvane {
+namespace {
+
+using testing::quoteLine;
+using testing::runTool;
+using testing::TempDir;
+
+const std::string kEarlier = quoteLine("NSH", "NORDIC SHIPPING", "3.2") + quoteLine("HBH", "HARBOUR HOLDING", "12.345");
+const std::string kLater = quoteLine("HBH", "HARBOUR HOLDING", "12.5") + quoteLine("DLT", "DELTA INDEX", "7");
+const std::string kTextReport =
+    "Period: 01-03-2024/15-03-2024\r\n\r\n"
+    "       1 (  2) HARBOUR HOLDING           12,50  (     12,345)\r\n"
+    "       2 (---) DELTA INDEX                7,00  (   ------- )\r\n";
+const std::string kCsv =
+    "rank,earlier_rank,code,name,price,earlier_price,change_percent,status\r\n"
+    "1,2,HBH,HARBOUR HOLDING,12.50,12.345,1.26,matched\r\n"
+    "2,,DLT,DELTA INDEX,7.00,,,new\r\n"
+    ",1,NSH,NORDIC SHIPPING,,3.20,,dropped\r\n";
+
+const std::string kUsage = "\r\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\r\n\r\n";
+const std::string kCreated = "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\n";
+
+void listsIn(const TempDir& dir, const std::string& subdirectory = "") {
+  if (!subdirectory.empty()) {
+    ASSERT_EQ(::mkdir(dir.file(subdirectory).c_str(), 0755), 0);
+  }
+  const std::string prefix = subdirectory.empty() ? "" : subdirectory + "/";
+  dir.write(prefix + "20240301", kEarlier);
+  dir.write(prefix + "20240315", kLater);
+}
+
+struct Case {
+  const char* name;
+  std::function<void(const TempDir&)> setUp;
+  std::vector<std::string> arguments;
+  std::string console;
+  int exitStatus;
+  // Files that must exist afterwards, and files that must not.
+  std::vector<std::string> present;
+  std::vector<std::string> absent;
+  // Further checks of what the run left.
+  std::function<void(const TempDir&)> check;
+};
+
+void runCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    if (c.setUp) c.setUp(dir);
+    const testing::ToolResult result = runTool(dir.path(), c.arguments);
+    EXPECT_EQ(result.standardOutput, c.console);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    for (const std::string& file : c.present) EXPECT_TRUE(dir.exists(file)) << file;
+    for (const std::string& file : c.absent) EXPECT_FALSE(dir.exists(file)) << file;
+    if (c.check) c.check(dir);
+  }
+}
+
+const std::vector<std::string> kReports = {"TOLLVANE.PRN", "tollvane.html"};
+
+std::vector<std::string> in(const std::string& directory, const std::vector<std::string>& files) {
+  std::vector<std::string> paths;
+  for (const std::string& file : files) paths.push_back(directory + "/" + file);
+  return paths;
+}
+
+TEST(HelpAndVersion, PrintAndEndWithoutLookingAtTheOperands) {
+  TempDir dir;
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--help"}, {"20240301", "--help"}, {"-C", "nowhere", "a", "b", "c", "--help", "--version"}}) {
+    const testing::ToolResult result = runTool(dir.path(), arguments);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_TRUE(result.standardOutput.starts_with("Usage: tollvane [OPTION]... EARLIER LATER\r\n"))
+        << result.standardOutput;
+    for (const char* option : {"-C DIR", "--directory=DIR", "--page=FILE", "--csv=FILE", "--help", "--version"}) {
+      EXPECT_NE(result.standardOutput.find(option), std::string::npos) << option;
+    }
+    // Every line ends in CR LF.
+    std::size_t lineFeeds = 0;
+    for (std::size_t i = 0; i < result.standardOutput.size(); ++i) {
+      if (result.standardOutput[i] != '\n') continue;
+      ++lineFeeds;
+      EXPECT_TRUE(i > 0 && result.standardOutput[i - 1] == '\r') << i;
+    }
+    EXPECT_GT(lineFeeds, 10u);
+  }
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--version"}, {"1", "2", "3", "--version", "--help"}}) {
+    const testing::ToolResult result = runTool(dir.path(), arguments);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardOutput, "tollvane " TOLLVANE_VERSION "\r\n");
+    EXPECT_EQ(result.standardError, "");
+  }
+  EXPECT_TRUE(std::string(TOLLVANE_VERSION).starts_with("1.1."));
+  EXPECT_FALSE(dir.exists("TOLLVANE.PRN"));
+  EXPECT_FALSE(dir.exists("tollvane.html"));
+}
+
+TEST(DirectoryOption, WorksInTheDirectoryAsIfStartedThere) {
+  const auto reportsAsPlain = [](const std::string& directory) {
+    return [directory](const TempDir& d) { EXPECT_EQ(d.read(directory + "/TOLLVANE.PRN"), kTextReport); };
+  };
+  runCases({
+      {"-C DIR", [](const TempDir& d) { listsIn(d, "q"); }, {"-C", "q", "20240301", "20240315"}, kCreated, 0,
+       in("q", kReports), kReports, reportsAsPlain("q")},
+      {"--directory=DIR after the operands", [](const TempDir& d) { listsIn(d, "q"); },
+       {"20240301", "20240315", "--directory=q"}, kCreated, 0, in("q", kReports), kReports, reportsAsPlain("q")},
+      {"--directory DIR", [](const TempDir& d) { listsIn(d, "q"); }, {"--directory", "q", "20240301", "20240315"},
+       kCreated, 0, in("q", kReports), kReports, nullptr},
+      {"each -C relative to the one before",
+       [](const TempDir& d) {
+         ASSERT_EQ(::mkdir(d.file("a").c_str(), 0755), 0);
+         listsIn(d, "a/b");
+       },
+       {"-C", "a", "-C", "b", "20240301", "20240315"}, kCreated, 0, in("a/b", kReports), in("a", kReports),
+       reportsAsPlain("a/b")},
+      {"-C .. and back",
+       [](const TempDir& d) {
+         listsIn(d, "q");
+         ASSERT_EQ(::mkdir(d.file("r").c_str(), 0755), 0);
+       },
+       {"-C", "r", "-C", "../q", "20240301", "20240315"}, kCreated, 0, in("q", kReports), in("r", kReports),
+       nullptr},
+      {"the page and the CSV are written there too", [](const TempDir& d) { listsIn(d, "q"); },
+       {"-C", "q", "--page=p.html", "--csv=c.csv", "20240301", "20240315"},
+       kCreated + "File p.html created.\r\nFile c.csv created.\r\n", 0, in("q", {"p.html", "c.csv"}),
+       {"p.html", "c.csv"}, [](const TempDir& d) { EXPECT_EQ(d.read("q/c.csv"), kCsv); }},
+      {"a directory that does not exist", [](const TempDir& d) { listsIn(d); },
+       {"-C", "nowhere", "20240301", "20240315"}, "Error: cannot enter directory nowhere\r\n", 1, {}, kReports,
+       nullptr},
+      {"a file is no directory", [](const TempDir& d) { listsIn(d); },
+       {"--directory=20240301", "20240301", "20240315"}, "Error: cannot enter directory 20240301\r\n", 1, {},
+       kReports, nullptr},
+      {"the second -C fails", [](const TempDir& d) { listsIn(d, "q"); },
+       {"-C", "q", "-C", "q", "20240301", "20240315"}, "Error: cannot enter directory q\r\n", 1, {},
+       in("q", kReports), nullptr},
+      {"entered before the dates are compared", [](const TempDir& d) { listsIn(d); },
+       {"-C", "nowhere", "20240315", "20240301"}, "Error: cannot enter directory nowhere\r\n", 1, {}, kReports,
+       nullptr},
+      {"the command line is checked first", [](const TempDir& d) { listsIn(d); }, {"-C", "nowhere", "20240301"},
+       kUsage, 1, {}, kReports, nullptr},
+      {"-C without its value", [](const TempDir& d) { listsIn(d); }, {"20240301", "20240315", "-C"}, kUsage, 1, {},
+       kReports, nullptr},
+      {"an empty value", [](const TempDir& d) { listsIn(d); }, {"--page=", "20240301", "20240315"}, kUsage, 1, {},
+       kReports, nullptr},
+      {"-- ends the options", [](const TempDir& d) { listsIn(d); }, {"--", "20240301", "20240315"}, kCreated, 0,
+       kReports, {}, nullptr},
+      {"the lists are found by a name with an extension",
+       [](const TempDir& d) {
+         d.write("20240301.txt", kEarlier);
+         d.write("20240315.txt", kLater);
+       },
+       {"20240301.txt", "20240315.txt", "--csv=c.csv"}, kCreated + "File c.csv created.\r\n", 0, {"c.csv"}, {},
+       [](const TempDir& d) { EXPECT_EQ(d.read("c.csv"), kCsv); }},
+  });
+}
+
+TEST(DirectoryOption, AbsoluteDirectory) {
+  TempDir lists;
+  listsIn(lists);
+  TempDir elsewhere;
+  const testing::ToolResult result = runTool(elsewhere.path(), {"-C", lists.path(), "20240301", "20240315"});
+  EXPECT_EQ(result.standardOutput, kCreated);
+  EXPECT_EQ(lists.read("TOLLVANE.PRN"), kTextReport);
+  EXPECT_FALSE(elsewhere.exists("TOLLVANE.PRN"));
+}
+
+TEST(DirectoryOption, DirectoryWithoutSearchPermission) {
+  // Root enters any directory; then the tool runs as nobody.
+  TempDir dir;
+  listsIn(dir, "q");
+  testing::ToolOptions options;
+  if (::geteuid() == 0) {
+    options.user = 65534;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  }
+  ASSERT_EQ(::chmod(dir.file("q").c_str(), 0600), 0);
+  const testing::ToolResult result = runTool(dir.path(), {"-C", "q", "20240301", "20240315"}, options);
+  ASSERT_EQ(::chmod(dir.file("q").c_str(), 0755), 0);
+  EXPECT_EQ(result.standardOutput, "Error: cannot enter directory q\r\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_FALSE(dir.exists("q/TOLLVANE.PRN"));
+}
+
+TEST(ExtraFiles, AreAnnouncedAfterTheReportsAndLeaveTheReportsAsTheyWere) {
+  TempDir plain;
+  listsIn(plain);
+  ASSERT_EQ(runTool(plain.path(), {"20240301", "20240315"}).standardOutput, kCreated);
+  TempDir dir;
+  listsIn(dir);
+  const testing::ToolResult result =
+      runTool(dir.path(), {"--csv", "c.csv", "20240301", "--page=p.html", "20240315"});
+  EXPECT_EQ(result.standardOutput, kCreated + "File p.html created.\r\nFile c.csv created.\r\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.read("TOLLVANE.PRN"), plain.read("TOLLVANE.PRN"));
+  EXPECT_EQ(dir.read("tollvane.html"), plain.read("tollvane.html"));
+  EXPECT_EQ(dir.read("c.csv"), kCsv);
+  EXPECT_TRUE(dir.read("p.html").starts_with("<!DOCTYPE html>"));
+}
+
+// A file that another process holds locked.
+struct HeldLock {
+  explicit HeldLock(const std::string& path) : fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  }
+  ~HeldLock() { ::close(fd); }
+  int fd;
+};
+
+TEST(ExtraFiles, FailuresAndRefusals) {
+  const auto unchangedLists = [](const TempDir& d) {
+    EXPECT_EQ(d.read("20240301"), kEarlier);
+    EXPECT_EQ(d.read("20240315"), kLater);
+  };
+  const bool haveFull = ::access("/dev/full", W_OK) == 0;
+  std::vector<Case> cases = {
+      {"a page that cannot be created", [](const TempDir& d) { listsIn(d); },
+       {"--page=nowhere/p.html", "--csv=c.csv", "20240301", "20240315"},
+       "Error: cannot create file nowhere/p.html\r\n", 1, kReports, {"c.csv"},
+       [](const TempDir& d) { EXPECT_EQ(d.read("TOLLVANE.PRN"), ""); }},
+      {"a CSV that is a directory",
+       [](const TempDir& d) {
+         listsIn(d);
+         ASSERT_EQ(::mkdir(d.file("c.csv").c_str(), 0755), 0);
+       },
+       {"--page=p.html", "--csv=c.csv", "20240301", "20240315"}, "Error: cannot create file c.csv\r\n", 1,
+       {"TOLLVANE.PRN", "tollvane.html", "p.html"}, {}, nullptr},
+      {"the page names the earlier list", [](const TempDir& d) { listsIn(d); },
+       {"--page=20240301", "20240301", "20240315"}, "Error: cannot create file 20240301\r\n", 1, {}, kReports,
+       unchangedLists},
+      {"the CSV names the later list by another path", [](const TempDir& d) { listsIn(d, "q"); },
+       {"-C", "q", "--csv=../q/./20240315", "20240301", "20240315"}, "Error: cannot create file ../q/./20240315\r\n",
+       1, {}, in("q", kReports), nullptr},
+      {"the CSV is a hard link to a list",
+       [](const TempDir& d) {
+         listsIn(d);
+         ASSERT_EQ(::link(d.file("20240315").c_str(), d.file("c.csv").c_str()), 0);
+       },
+       {"--csv=c.csv", "20240301", "20240315"}, "Error: cannot create file c.csv\r\n", 1, {}, kReports,
+       unchangedLists},
+      {"the page is a symbolic link to a list",
+       [](const TempDir& d) {
+         listsIn(d);
+         ASSERT_EQ(::symlink("20240301", d.file("p.html").c_str()), 0);
+       },
+       {"--page=p.html", "20240301", "20240315"}, "Error: cannot create file p.html\r\n", 1, {}, kReports,
+       unchangedLists},
+      {"the page names the text report before it exists", [](const TempDir& d) { listsIn(d); },
+       {"--page=./TOLLVANE.PRN", "20240301", "20240315"}, "Error: cannot create file ./TOLLVANE.PRN\r\n", 1, {},
+       kReports, nullptr},
+      {"the CSV names the HTML report", [](const TempDir& d) { listsIn(d); },
+       {"--csv=tollvane.html", "20240301", "20240315"}, "Error: cannot create file tollvane.html\r\n", 1, {},
+       kReports, nullptr},
+      {"page and CSV are one file", [](const TempDir& d) { listsIn(d); },
+       {"--page=out", "--csv=./out", "20240301", "20240315"}, "Error: cannot create file out\r\n", 1, {},
+       {"TOLLVANE.PRN", "tollvane.html", "out"}, nullptr},
+      {"a repeated --page counts once", [](const TempDir& d) { listsIn(d); },
+       {"--page=20240301", "--page=p.html", "20240301", "20240315"}, kCreated + "File p.html created.\r\n", 0,
+       {"p.html"}, {}, unchangedLists},
+      {"a page locked by another process is left alone",
+       [](const TempDir& d) { listsIn(d); d.write("p.html", "in use"); },
+       {"--page=p.html", "--csv=c.csv", "20240301", "20240315"}, "Error: cannot create file p.html\r\n", 1,
+       {"TOLLVANE.PRN"}, {"c.csv"}, [](const TempDir& d) { EXPECT_EQ(d.read("p.html"), "in use"); }},
+  };
+  if (haveFull) {
+    cases.push_back({"a CSV that cannot be written", [](const TempDir& d) { listsIn(d); },
+                     {"--csv=/dev/full", "20240301", "20240315"}, kCreated + "Error: cannot write file /dev/full\r\n",
+                     1, kReports, {}, nullptr});
+    cases.push_back({"the first failure wins; the CSV is closed without a message",
+                     [](const TempDir& d) { listsIn(d); },
+                     {"--csv=c.csv", "--page=/dev/full", "20240301", "20240315"},
+                     kCreated + "Error: cannot write file /dev/full\r\n", 1, {"c.csv"}, {},
+                     [](const TempDir& d) { EXPECT_EQ(d.read("c.csv"), kCsv); }});
+  }
+  // The lock is held while the locked case runs.
+  for (const Case& c : cases) {
+    if (std::string(c.name).find("locked") == std::string::npos) {
+      runCases({c});
+      continue;
+    }
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.setUp(dir);
+    const HeldLock lock(dir.file("p.html"));
+    const testing::ToolResult result = runTool(dir.path(), c.arguments);
+    EXPECT_EQ(result.standardOutput, c.console);
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    for (const std::string& file : c.present) EXPECT_TRUE(dir.exists(file)) << file;
+    for (const std::string& file : c.absent) EXPECT_FALSE(dir.exists(file)) << file;
+    c.check(dir);
+  }
+  if (!haveFull) GTEST_SKIP() << "no writable /dev/full: the write failures were not tried";
+}
+
+}  // namespace
+}  // namespace tollvane
