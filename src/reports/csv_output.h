@@ -2,7 +2,7 @@
 // the CSV needs CR LF where its templates say "\n" but its fields copied as
 // they stand, so that a line end inside a quoted name stays one LF. The
 // interface is the writer's: print() with a literal template that knows %s
-// (a const char* text), %u (unsigned) and %%, and close().
+// (a const char* or std::string_view text), %u (unsigned) and %%, and close().
 #pragma once
 
 #include <charconv>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <string_view>
 
 #include "platform/byte_stream.h"
 
@@ -24,9 +25,10 @@ class CsvOutput final {
 
   // One conversion's argument.
   struct Argument {
-    Argument(const char* value) : text(value) {}  // NOLINT: converts like printf's %s
-    Argument(unsigned value) : text(nullptr), number(value) {}  // NOLINT
-    const char* text;
+    Argument(const char* value) : text(value) {}        // NOLINT: converts like printf's %s
+    Argument(std::string_view value) : text(value) {}  // NOLINT
+    Argument(unsigned value) : number(value) {}        // NOLINT
+    std::string_view text;
     unsigned number = 0;
   };
 
@@ -48,15 +50,19 @@ class CsvOutput final {
  private:
   void write(const char* format, std::initializer_list<Argument> arguments) {
     const Argument* next = arguments.begin();
-    for (const char* p = format; *p != '\0'; ++p) {
+    const char* p = format;
+    for (;;) {
+      // The literal text up to the next conversion or line end, in one piece.
+      const char* run = p;
+      while (*p != '\0' && *p != '%' && *p != '\n') ++p;
+      put(run, static_cast<std::size_t>(p - run));
+      if (*p == '\0') return;
       if (*p == '\n') {
         put("\r\n", 2);
-      } else if (*p != '%') {
-        put(p, 1);
       } else if (*++p == '%') {
         put("%", 1);
       } else if (*p == 's') {
-        put(next->text, std::strlen(next->text));
+        put(next->text.data(), next->text.size());
         ++next;
       } else {  // 'u'
         char digits[16];
@@ -64,6 +70,7 @@ class CsvOutput final {
         put(digits, static_cast<std::size_t>(result.ptr - digits));
         ++next;
       }
+      ++p;
     }
   }
 

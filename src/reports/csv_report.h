@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "platform/byte_stream.h"
 #include "platform/line_scan.h"
@@ -20,8 +21,10 @@ namespace tollvane {
 // with its double quotes doubled.
 struct CsvField {
   static constexpr std::size_t kCapacity = kNameWidth * kMaxUtf8PerByte + 2;
-  char text[kCapacity + 1];
-  std::size_t size;
+  // The field is built one place in and then framed by its quotes where it
+  // needs them; the room behind it takes the fixed-size copies that fill it.
+  char buffer[kCapacity + 4];
+  std::string_view text;
 };
 
 // The field of `text`: its bytes up to a NUL, at most `width` of them.
@@ -32,7 +35,7 @@ class CsvReport final : public ExtraReport {
   // Writes the header line to `sink`.
   explicit CsvReport(std::unique_ptr<ByteSink> sink);
 
-  void writeRow(const RankingRow& row, const char* code) override;
+  void writeRow(const ExtraRow& line) override;
   void writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) override;
   void writeMovers(const ShareTable&, const TopMovers&) override {}
   bool close() override { return out_.close(); }

@@ -7,19 +7,30 @@
 
 #include <cstdint>
 
+#include "lists/number_text.h"
 #include "lists/ranking_row.h"
 #include "lists/share_table.h"
 #include "reports/top_movers.h"
 
 namespace tollvane {
 
+// A later-list line as the extra files show it: its ranking row, its code as
+// it was matched (slot 0's code) and its number texts with a decimal point
+// (made once for all the files).
+struct ExtraRow {
+  const RankingRow& row;
+  const char* code;
+  NumberText price;
+  NumberText earlierPrice;  // empty on an unmatched row
+  NumberText change;        // empty where the reports show seven hyphens
+};
+
 class ExtraReport {
  public:
   virtual ~ExtraReport() = default;
 
-  // One later-list line: its ranking row and its code as it was matched
-  // (slot 0's code).
-  virtual void writeRow(const RankingRow& row, const char* code) = 0;
+  // One later-list line.
+  virtual void writeRow(const ExtraRow& line) = 0;
 
   // An earlier-list line whose code no later-list line has: its slot, whose
   // number is its earlier rank.

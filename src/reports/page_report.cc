@@ -1,7 +1,7 @@
 // Writing the comparison as a self-contained HTML5 page.
 #include "reports/page_report.h"
 
-#include <charconv>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -11,78 +11,83 @@
 namespace tollvane {
 namespace {
 
-// The character reference of the bytes that HTML text must not hold as they
-// are; null for every other byte.
-const char* referenceOf(unsigned char c) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    case '\'':
-      return "&#39;";
-    default:
-      return nullptr;
-  }
-}
-
-// C0 controls other than TAB, LF, FF and CR, and DEL, are not allowed in the
-// text of an HTML page.
-bool isForbiddenControl(unsigned char c) {
-  return (c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') || c == 0x7F;
-}
-
-constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";
-
-// The percentage of a change text ("25,00%", "-nan%", "-------") as a
-// number; NaN where it has none.
-double changeValue(const NumberText& changeText) {
-  const NumberText number = pointNumber(changeText);
-  double value = NAN;
-  const char* begin = number.c_str();
-  const char* end = begin + number.size();
-  if (begin == end || std::from_chars(begin, end, value).ptr != end) return NAN;
-  return value;
-}
-
-struct ChangeCell {
-  const char* cssClass;
-  const char* arrow;
-  const char* sign;
+// The page text of one byte of a name: at most six bytes.
+struct PageCharacter {
+  char bytes[7];
+  std::uint8_t size;
 };
 
-// The price change: up and "+" for a gain, down for a loss, "=" when equal,
-// neither when a price is NaN.
-ChangeCell changeCell(const RankingRow& row) {
-  if (row.laterPrice > row.earlierPrice) return {"u", "\u25B2 ", row.changeText.c_str()[0] == '-' ? "" : "+"};
-  if (row.laterPrice < row.earlierPrice) return {"d", "\u25BC ", ""};
-  if (row.laterPrice == row.earlierPrice) return {"e", "= ", ""};
-  return {"n", "", ""};
+constexpr PageCharacter pageCharacterOf(unsigned char c) {
+  const auto of = [](const char* text) {
+    PageCharacter character{};
+    while (text[character.size] != '\0') {
+      character.bytes[character.size] = text[character.size];
+      ++character.size;
+    }
+    return character;
+  };
+  switch (c) {
+    case '&':
+      return of("&amp;");
+    case '<':
+      return of("&lt;");
+    case '>':
+      return of("&gt;");
+    case '"':
+      return of("&quot;");
+    case '\'':
+      return of("&#39;");
+    default:
+      break;
+  }
+  // C0 controls other than TAB, LF, FF and CR, and DEL, are not allowed in
+  // the text of an HTML page.
+  if ((c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') || c == 0x7F) return of("\xEF\xBF\xBD");
+  const Utf8Sequence& utf8 = kCodePage850Utf8[c];
+  PageCharacter character{};
+  for (std::uint8_t i = 0; i < utf8.size; ++i) character.bytes[i] = utf8.bytes[i];
+  character.size = utf8.size;
+  return character;
+}
+
+// The page text of every byte, made at compile time: a name is converted
+// with one look-up and one fixed-size copy per byte.
+constexpr std::array<PageCharacter, 256> kPageCharacters = [] {
+  std::array<PageCharacter, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = pageCharacterOf(static_cast<unsigned char>(c));
+  return table;
+}();
+
+// The change in percent before it is rounded, as the change text starts
+// from it; NaN where the reports show no number.
+double changeValue(const RankingRow& row) {
+  if (row.changeText.view() == kNoChangeText) return NAN;
+  return row.laterPrice * 100 / row.earlierPrice - 100;
+}
+
+// A row's class: the direction of the rank ("u" rose, "d" fell, "e" the
+// same) and then of the price ("u", "d", "e" or "n" when a price is NaN).
+// The style sheet draws the arrows and colours from it.
+const char* rowClass(const RankingRow& row) {
+  static constexpr const char* kClasses[3][4] = {
+      {"uu", "ud", "ue", "un"}, {"du", "dd", "de", "dn"}, {"eu", "ed", "ee", "en"}};
+  const int rank = row.earlierRank > row.laterRank ? 0 : row.earlierRank < row.laterRank ? 1 : 2;
+  const int price = row.laterPrice > row.earlierPrice   ? 0
+                    : row.laterPrice < row.earlierPrice ? 1
+                    : row.laterPrice == row.earlierPrice ? 2
+                                                         : 3;
+  return kClasses[rank][price];
 }
 
 }  // namespace
 
 PageText pageText(const char* text, std::size_t width) {
-  PageText page{};
+  PageText page;
   char* out = page.text;
   for (std::size_t i = 0; i < width && text[i] != '\0'; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (const char* reference = referenceOf(c)) {
-      const std::size_t size = std::strlen(reference);
-      std::memcpy(out, reference, size);
-      out += size;
-    } else if (isForbiddenControl(c)) {
-      std::memcpy(out, kReplacementCharacter, 3);
-      out += 3;
-    } else {
-      const Utf8Sequence& utf8 = kCodePage850Utf8[c];
-      std::memcpy(out, utf8.bytes, utf8.size);
-      out += utf8.size;
-    }
+    const PageCharacter& character = kPageCharacters[static_cast<unsigned char>(text[i])];
+    std::memcpy(out, character.bytes, sizeof character.bytes);
+    out += character.size;
   }
   *out = '\0';
   page.size = static_cast<std::size_t>(out - page.text);
@@ -116,8 +121,18 @@ PageReport::PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate,
       "cursor:pointer;text-align:inherit}\n"
       "th[aria-sort=ascending] button::after{content:\" \\2191\"}\n"
       "th[aria-sort=descending] button::after{content:\" \\2193\"}\n"
-      ".u{color:#116329}.d{color:#b3261e}\n"
-      "@media (prefers-color-scheme:dark){.u{color:#7ee2a0}.d{color:#ff9e94}}\n"
+      // A row's class names the direction of its rank, then of its price.
+      "#ranking tr[class^=u] td:nth-child(3)::before,#ranking tr[class$=u] td:nth-child(8)::before"
+      "{content:\"\\25B2\\A0\"}\n"
+      "#ranking tr[class^=d] td:nth-child(3)::before,#ranking tr[class$=d] td:nth-child(8)::before"
+      "{content:\"\\25BC\\A0\"}\n"
+      "#ranking tr[class^=e] td:nth-child(3)::before,#ranking tr[class$=e] td:nth-child(8)::before"
+      "{content:\"=\\A0\"}\n"
+      "#ranking tr[class^=u] td:nth-child(3),#ranking tr[class$=u] td:nth-child(8),.u{color:#116329}\n"
+      "#ranking tr[class^=d] td:nth-child(3),#ranking tr[class$=d] td:nth-child(8),.d{color:#b3261e}\n"
+      "@media (prefers-color-scheme:dark){"
+      "#ranking tr[class^=u] td:nth-child(3),#ranking tr[class$=u] td:nth-child(8),.u{color:#7ee2a0}"
+      "#ranking tr[class^=d] td:nth-child(3),#ranking tr[class$=d] td:nth-child(8),.d{color:#ff9e94}}\n"
       "dl{display:grid;grid-template-columns:max-content 1fr;gap:.2rem 1rem;margin:0}\n"
       "dt{font-weight:bold}dd{margin:0}\n"
       ".orders{display:grid;grid-template-columns:repeat(auto-fit,minmax(20rem,1fr));gap:0 2rem}\n"
@@ -139,8 +154,9 @@ PageReport::PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate,
   writeDate(later_);
   out_.print("</h2>\n");
   out_.print(
-      "<p class=\"note\">\u25B2 rose or gained, \u25BC fell or lost, = unchanged. Rank change in "
-      "places, price change in percent. Click a column heading to sort by it.</p>\n");
+      "<p class=\"note\">\u25B2 rose or gained, \u25BC fell or lost, = unchanged. The rank change is in "
+      "places (+ rose to a smaller rank number), the price change in percent. Click a column heading to "
+      "sort by it.</p>\n");
   out_.print(
       "<div class=\"wide\"><table id=\"ranking\">\n<thead><tr>"
       "<th scope=\"col\" aria-sort=\"ascending\"><button type=\"button\">Rank now</button></th>"
@@ -157,38 +173,36 @@ void PageReport::writeDate(const ReportDate& date) {
   out_.print("%04u-%02u-%02u", date.year, date.month, date.day);
 }
 
-void PageReport::writeRow(const RankingRow& row, const char* code) {
+void PageReport::writeRow(const ExtraRow& line) {
+  const RankingRow& row = line.row;
   ++rows_;
   const PageText name = pageText(row.name, kNameWidth);
-  const PageText codeText = pageText(code, kCodeWidth);
-  const NumberText price = pointNumber(row.laterPriceText);
+  const PageText codeText = pageText(line.code, kCodeWidth);
+  const NumberText& price = line.price;
   if (!row.matched()) {
-    out_.print("<tr><td>%u<td>\u2013<td>new<td>%s<td>%s<td>%s<td>\u2013<td>\u2013\n", row.laterRank, name.text,
-               codeText.text, price.c_str());
+    out_.print("<tr class=n><td>%u<td>\u2013<td>new<td>%s<td>%s<td>%s<td>\u2013<td>\u2013\n", row.laterRank,
+               name.text, codeText.text, price.c_str());
     return;
   }
   ++matched_;
-  if (row.earlierRank > row.laterRank) {
-    out_.print("<tr><td>%u<td>%u<td class=\"u\">\u25B2 %u", row.laterRank, row.earlierRank,
-               row.earlierRank - row.laterRank);
-  } else if (row.earlierRank < row.laterRank) {
-    out_.print("<tr><td>%u<td>%u<td class=\"d\">\u25BC %u", row.laterRank, row.earlierRank,
-               row.laterRank - row.earlierRank);
-  } else {
-    out_.print("<tr><td>%u<td>%u<td>= 0", row.laterRank, row.earlierRank);
-  }
-  const NumberText earlierPrice = pointNumber(row.earlierPriceText);
-  const NumberText change = pointNumber(row.changeText);
-  const ChangeCell cell = changeCell(row);
-  out_.print("<td>%s<td>%s<td>%s<td>%s", name.text, codeText.text, price.c_str(), earlierPrice.c_str());
+  // The rank change in places: "+" rose (a smaller rank number), "-" fell.
+  const char* rankSign = row.earlierRank > row.laterRank ? "+" : row.earlierRank < row.laterRank ? "-" : "";
+  const std::uint32_t places =
+      row.earlierRank > row.laterRank ? row.earlierRank - row.laterRank : row.laterRank - row.earlierRank;
+  const NumberText& earlierPrice = line.earlierPrice;
+  const NumberText& change = line.change;
+  out_.print("<tr class=%s><td>%u<td>%u<td>%s%u<td>%s<td>%s<td>%s<td>%s", rowClass(row), row.laterRank,
+             row.earlierRank, rankSign, places, name.text, codeText.text, price.c_str(), earlierPrice.c_str());
   if (change.size() == 0) {
-    out_.print("<td class=\"%s\">%s\u2013\n", cell.cssClass, cell.arrow);
+    out_.print("<td>\u2013\n");
   } else {
-    out_.print("<td class=\"%s\">%s%s%s%%\n", cell.cssClass, cell.arrow, cell.sign, change.c_str());
+    // A gain shows its "+"; a change text that is negative has its "-".
+    const bool plus = row.laterPrice > row.earlierPrice && change[0] != '-';
+    out_.print("<td>%s%s%%\n", plus ? "+" : "", change.c_str());
   }
 
   // The summary's leaders: the first of equals wins, as in the movers.
-  const auto keep = [&](Leader& leader, std::uint32_t places, double value) {
+  const auto keep = [&](Leader& leader, double value) {
     leader.found = true;
     leader.name = name;
     leader.earlierRank = row.earlierRank;
@@ -197,15 +211,11 @@ void PageReport::writeRow(const RankingRow& row, const char* code) {
     leader.change = value;
     leader.changeText = change;
   };
-  if (row.earlierRank > row.laterRank && (!rise_.found || row.earlierRank - row.laterRank > rise_.places)) {
-    keep(rise_, row.earlierRank - row.laterRank, 0);
-  }
-  if (row.earlierRank < row.laterRank && (!fall_.found || row.laterRank - row.earlierRank > fall_.places)) {
-    keep(fall_, row.laterRank - row.earlierRank, 0);
-  }
-  const double value = changeValue(row.changeText);
-  if (value > 0 && (!gain_.found || value > gain_.change)) keep(gain_, 0, value);
-  if (value < 0 && (!loss_.found || value < loss_.change)) keep(loss_, 0, value);
+  if (row.earlierRank > row.laterRank && (!rise_.found || places > rise_.places)) keep(rise_, 0);
+  if (row.earlierRank < row.laterRank && (!fall_.found || places > fall_.places)) keep(fall_, 0);
+  const double value = changeValue(row);
+  if (value > 0 && (!gain_.found || value > gain_.change)) keep(gain_, value);
+  if (value < 0 && (!loss_.found || value < loss_.change)) keep(loss_, value);
 }
 
 void PageReport::writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) {
@@ -333,19 +343,13 @@ bool PageReport::close() {
       "  const table = document.getElementById('ranking');\n"
       "  const body = table.tBodies[0];\n"
       "  const heads = [...table.tHead.rows[0].cells];\n"
-      "  // Per column: rank, rank, rank change, text, text, price, price, percent.\n"
-      "  const kinds = 'nnrttnnn';\n"
+      "  // Per column: a number, or text for the name and the code.\n"
+      "  const kinds = 'nnnttnnn';\n"
       "  const keyOf = (cell, kind) => {\n"
       "    const text = cell.textContent.trim();\n"
       "    if (kind === 't') return text;\n"
-      "    if (kind === 'r') {\n"
-      "      if (text === 'new') return null;\n"
-      "      const places = parseInt(text.slice(2), 10);\n"
-      "      return text.startsWith('\\u25BC') ? -places : places;\n"
-      "    }\n"
-      "    const plain = text.replace(/^[\\u25B2\\u25BC=] /, '').replace('%%', '');\n"
-      "    if (plain.endsWith('infinity')) return plain.startsWith('-') ? -Infinity : Infinity;\n"
-      "    const number = parseFloat(plain);\n"
+      "    if (text.endsWith('infinity%%') || text.endsWith('infinity')) return text.startsWith('-') ? -Infinity : Infinity;\n"
+      "    const number = parseFloat(text);\n"
       "    return Number.isNaN(number) ? null : number;\n"
       "  };\n"
       "  heads.forEach((head, column) => {\n"

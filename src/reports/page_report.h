@@ -24,7 +24,9 @@ namespace tollvane {
 // U+FFFD.
 struct PageText {
   static constexpr std::size_t kCapacity = kNameWidth * 6;  // "&quot;" is the longest
-  char text[kCapacity + 1];
+  // One byte more than the text and its terminator, for the fixed-size
+  // copies that fill it.
+  char text[kCapacity + 2];
   std::size_t size;
 };
 
@@ -39,7 +41,7 @@ class PageReport final : public ExtraReport {
   PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate, std::int32_t laterDate,
              std::size_t entryCount);
 
-  void writeRow(const RankingRow& row, const char* code) override;
+  void writeRow(const ExtraRow& line) override;
   void writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) override;
   void writeMovers(const ShareTable& table, const TopMovers& top) override;
   bool close() override;

@@ -48,7 +48,10 @@ void ExtraFiles::writeDropped(const ShareTable& table, const CodeIndex& index, s
   if (files_.empty()) return;
   for (std::size_t slot = 1; slot <= entryCount; ++slot) {
     const ShareRecord& entry = table[slot];
-    if (table[index.find(entry.code)].earlierRank != 0) continue;
+    // Only the first slot of a code is ever matched, so a matched slot is
+    // the first of its code; the index is asked only about the others,
+    // which saves a far-away memory read for almost every slot.
+    if (entry.earlierRank != 0 || table[index.find(entry.code)].earlierRank != 0) continue;
     for (File& file : files_) file.report->writeDropped(entry, static_cast<std::uint32_t>(slot));
   }
 }

@@ -13,6 +13,7 @@
 #include "platform/file_system.h"
 #include "platform/text_writer.h"
 #include "reports/extra_report.h"
+#include "reports/point_number.h"
 #include "run/options.h"
 
 namespace tollvane {
@@ -33,7 +34,10 @@ class ExtraFiles {
 
   // One later-list line: its row and slot 0's code.
   void writeRow(const RankingRow& row, const char* code) {
-    for (File& file : files_) file.report->writeRow(row, code);
+    if (files_.empty()) return;
+    const ExtraRow line{row, code, pointNumber(row.laterPriceText), pointNumber(row.earlierPriceText),
+                        pointNumber(row.changeText)};
+    for (File& file : files_) file.report->writeRow(line);
   }
 
   // The earlier-list lines that no later-list line matched, after the walk:

@@ -126,7 +126,7 @@ def main(argv):
         return 1
     body = text[text.index('<table id="ranking">'):]
     body = body[body.index("<tbody>"):body.index("</tbody>")]
-    text_rows = body.count("<tr>")
+    text_rows = len(re.findall(r"<tr[\s>]", body))
 
     checks = Checks()
     try:

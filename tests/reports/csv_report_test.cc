@@ -39,8 +39,7 @@ TEST(CsvField, QuotesOnlyWhatNeedsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const CsvField field = csvField(c.text.c_str(), c.width);
-    EXPECT_EQ(std::string(field.text, field.size), c.field);
-    EXPECT_EQ(std::string(field.text), c.field);
+    EXPECT_EQ(field.text, c.field);
   }
 }
 

@@ -106,13 +106,13 @@ TEST_F(PageOfRun, HoldsEveryPartOfTheComparison) {
 
   // The ranking: a row per later line, in rank order, each figure visible.
   const std::string ranking = between(page, "<table id=\"ranking\">", "</table>");
-  EXPECT_EQ(count(ranking, "<tr>"), 6u);  // the heading row and five rows
+  EXPECT_EQ(count(ranking, "<tr"), 6u);  // the heading row and five rows
   EXPECT_EQ(between(ranking, "<tbody>\r\n", "</tbody>"),
-            "<tr><td>1<td>5<td class=\"u\">\u25B2 4<td>CAF\xC3\x89<td>CAFE<td>2.50<td>2.00<td class=\"u\">\u25B2 +25.00%\r\n"
-            "<tr><td>2<td>1<td class=\"d\">\u25BC 1<td>ALPHA<td>AAA<td>9.00<td>10.00<td class=\"d\">\u25BC -10.00%\r\n"
-            "<tr><td>3<td>\u2013<td>new<td>NEW&#39;S<td>NEW<td>3.00<td>\u2013<td>\u2013\r\n"
-            "<tr><td>4<td>4<td>= 0<td>SAME<td>SAME<td>7.00<td>7.00<td class=\"e\">= 0.00%\r\n"
-            "<tr><td>5<td>2<td class=\"d\">\u25BC 3<td>BETA &lt;&amp;&gt;<td>BBB<td>30.00<td>20.00<td class=\"u\">\u25B2 +50.00%\r\n");
+            "<tr class=uu><td>1<td>5<td>+4<td>CAF\xC3\x89<td>CAFE<td>2.50<td>2.00<td>+25.00%\r\n"
+            "<tr class=dd><td>2<td>1<td>-1<td>ALPHA<td>AAA<td>9.00<td>10.00<td>-10.00%\r\n"
+            "<tr class=n><td>3<td>\u2013<td>new<td>NEW&#39;S<td>NEW<td>3.00<td>\u2013<td>\u2013\r\n"
+            "<tr class=ee><td>4<td>4<td>0<td>SAME<td>SAME<td>7.00<td>7.00<td>0.00%\r\n"
+            "<tr class=du><td>5<td>2<td>-3<td>BETA &lt;&amp;&gt;<td>BBB<td>30.00<td>20.00<td>+50.00%\r\n");
 
   // The dropped line, with its earlier name and price.
   EXPECT_NE(between(page, "<h2 id=\"dropped-heading\">", "</section>")
@@ -157,14 +157,18 @@ TEST_F(PageOfRun, EmptyListsStillMakeACompletePage) {
   EXPECT_TRUE(page.ends_with("</html>\r\n"));
 }
 
-TEST_F(PageOfRun, ChangesWithoutANumberShowNoSign) {
+TEST_F(PageOfRun, ChangesWithoutANumberShowNoSignAndNaNNoArrow) {
   const std::string earlier = quoteLine("Z", "ZERO", "0") + quoteLine("N", "NAN", "1") + quoteLine("I", "INF", "2");
   const std::string later = quoteLine("Z", "ZERO", "1") + quoteLine("N", "NAN", "nan") + quoteLine("I", "INF", "1e999");
-  const std::string rows = between(pageOf(earlier, later), "<tbody>\r\n", "</tbody>");
+  const std::string page = pageOf(earlier, later);
+  const std::string rows = between(page, "<tbody>\r\n", "</tbody>");
   EXPECT_EQ(rows,
-            "<tr><td>1<td>1<td>= 0<td>ZERO<td>Z<td>1.00<td>0.00<td class=\"u\">\u25B2 \u2013\r\n"
-            "<tr><td>2<td>2<td>= 0<td>NAN<td>N<td>nan<td>1.00<td class=\"n\">nan%\r\n"
-            "<tr><td>3<td>3<td>= 0<td>INF<td>I<td>infinity<td>2.00<td class=\"u\">\u25B2 +infinity%\r\n");
+            "<tr class=eu><td>1<td>1<td>0<td>ZERO<td>Z<td>1.00<td>0.00<td>\u2013\r\n"
+            "<tr class=en><td>2<td>2<td>0<td>NAN<td>N<td>nan<td>1.00<td>nan%\r\n"
+            "<tr class=eu><td>3<td>3<td>0<td>INF<td>I<td>infinity<td>2.00<td>+infinity%\r\n");
+  // The arrows come from the row's class.
+  EXPECT_NE(page.find("#ranking tr[class^=u] td:nth-child(3)::before"), std::string::npos);
+  EXPECT_NE(page.find("#ranking tr[class$=u] td:nth-child(8)::before"), std::string::npos);
 }
 
 }  // namespace
