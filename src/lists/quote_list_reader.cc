@@ -1,6 +1,6 @@
 #include "lists/quote_list_reader.h"
 
-#include "platform/line_scan.h"
+#include "lists/line_scan.h"
 #include "platform/number_scan.h"
 
 namespace tollvane {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/large_blocks.h"
-#include "platform/line_scan.h"
+#include "lists/line_scan.h"
 
 namespace tollvane {
 

@@ -26,7 +26,7 @@
 #include "lists/ranking_row.h"
 #include "lists/share_table.h"
 #include "platform/line_reader.h"
-#include "platform/line_scan.h"
+#include "lists/line_scan.h"
 #include "support/streams.h"
 
 namespace tollvane::fuzz {

@@ -1,4 +1,5 @@
-#include "platform/line_scan.h"
+// The fixed-column scan of one quote-list read.
+#include "lists/line_scan.h"
 
 #include <algorithm>
 #include <cstring>
