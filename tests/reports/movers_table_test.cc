@@ -1,8 +1,12 @@
+// Tests of the movers table: its three orders, its tooltips and its rows.
 #include "reports/movers_table.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <limits>
 #include <random>
 #include <string>
@@ -10,6 +14,7 @@
 
 #include "support/quote_lines.h"
 #include "support/run_on_lists.h"
+#include "support/streams.h"
 
 namespace tollvane {
 namespace {
@@ -171,28 +176,38 @@ void literalSortMovers(std::vector<ShareRecord>& slots, std::size_t moverCount) 
               exchangePair(&ShareRecord::shiftLeft, &ShareRecord::nameLeft));
 }
 
-void expectSameRecord(const ShareRecord& a, const ShareRecord& b) {
-  EXPECT_STREQ(a.code, b.code);
-  EXPECT_EQ(a.earlierPrice, b.earlierPrice);
-  EXPECT_EQ(a.earlierRank, b.earlierRank);
-  EXPECT_EQ(a.shiftAbs, b.shiftAbs);
-  EXPECT_STREQ(a.nameAbs, b.nameAbs);
-  EXPECT_EQ(a.shiftRight, b.shiftRight);
-  EXPECT_STREQ(a.nameRight, b.nameRight);
-  EXPECT_EQ(a.shiftLeft, b.shiftLeft);
-  EXPECT_STREQ(a.nameLeft, b.nameLeft);
+// The movers table as writeMoversTable writes it from `top`.
+std::string writtenTable(const ShareTable& table, const TopMovers& top) {
+  std::string out;
+  TextWriter report(std::make_unique<testing::MemorySink>(out));
+  writeMoversTable(report, table, top);
+  EXPECT_TRUE(report.close());
+  return out;
 }
 
-TEST(MoversSort, AgreesWithTheRestartExchangeSort) {
+// The movers table read off slots 1 to 20 of tables sorted in place.
+std::string tableOfSortedSlots(const std::vector<ShareRecord>& slots) {
+  std::vector<MoverRow> rows;
+  for (std::size_t m = 1; m <= kMoverRows; ++m) {
+    const ShareRecord& r = slots[m];
+    const char* image = r.shiftAbs < 0 ? "down.gif" : r.shiftAbs == 0 ? "equal.gif" : "up.gif";
+    rows.push_back({r.nameAbs, static_cast<unsigned>(std::abs(std::int64_t{r.shiftAbs})), image,
+                    static_cast<unsigned>(r.earlierRank), r.nameRight, r.shiftRight, r.nameLeft, r.shiftLeft});
+  }
+  return moversTable(rows);
+}
+
+TEST(MoversSelection, AgreesWithTheRestartExchangeSort) {
   std::mt19937 random(20240315);
   for (int round = 0; round < 400; ++round) {
-    const std::size_t count = random() % 40;
-    // Mostly a few distinct shifts with many ties; every fourth table spreads
-    // them over the whole 32-bit range.
+    // Mostly fewer than twenty entries or a few dozen, now and then some
+    // hundreds; mostly a few distinct shifts with many ties, and every fourth
+    // table spreads them over the whole 32-bit range.
+    const std::size_t count = round % 50 == 7 ? 200 + random() % 200 : random() % 64;
     const unsigned spread = round % 4 == 3 ? 1u << 30 : 1 + static_cast<unsigned>(random() % 6);
     ShareTable table;
-    for (std::size_t slot = 1; slot <= count + 3; ++slot) {
-      ShareRecord& r = table[slot];
+    for (std::size_t slot = 1; slot <= count + kMoverRows; ++slot) {
+      ShareRecord& r = table.slotGrowing(slot);
       std::snprintf(r.code, sizeof r.code, "C%zu", slot);
       r.earlierRank = static_cast<std::int32_t>(random() % 2 ? slot : 0);
       r.earlierPrice = static_cast<double>(slot);
@@ -210,15 +225,13 @@ TEST(MoversSort, AgreesWithTheRestartExchangeSort) {
     std::vector<ShareRecord> literal(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) literal[i] = table[i];
 
-    sortMovers(table, count);
+    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(count) + " entries");
+    const TopMovers top = selectTopMovers(table, count);
+    EXPECT_EQ(top.shown, std::min(count, kMoverRows));
+    // Every row of the three columns and every tooltip, as the page shows them.
     literalSortMovers(literal, count);
-    for (std::size_t slot = 1; slot < table.size(); ++slot) {
-      SCOPED_TRACE("round " + std::to_string(round) + ", slot " + std::to_string(slot));
-      // Slot 0 is left over from the exchanges and never read; every other
-      // slot must agree in every field.
-      expectSameRecord(table[slot], literal[slot]);
-      if (::testing::Test::HasFailure()) return;
-    }
+    EXPECT_EQ(writtenTable(table, top), tableOfSortedSlots(literal));
+    if (::testing::Test::HasFailure()) return;
   }
 }
 
