@@ -19,6 +19,7 @@
 namespace tollvane {
 namespace {
 
+using testing::codeList;
 using testing::quoteLine;
 
 // One row of the movers table as the page shows it.
@@ -54,13 +55,6 @@ std::string moversTable(std::vector<MoverRow> rows) {
   return table + testing::kRankingTableEnd;
 }
 
-// Lists whose every line has the code and the name `code`.
-std::string listOf(const std::vector<std::string>& codes) {
-  std::string list;
-  for (const std::string& code : codes) list += quoteLine(code, code, "1");
-  return list;
-}
-
 // The part of the HTML report behind the ranking table.
 std::string moversTableOf(const std::string& earlier, const std::string& later) {
   const testing::ListRun run = testing::runOnLists(earlier, later);
@@ -69,7 +63,7 @@ std::string moversTableOf(const std::string& earlier, const std::string& later) 
 }
 
 TEST(MoversTable, OrdersTheWorkedExampleThreeWays) {
-  EXPECT_EQ(moversTableOf(listOf({"P", "Q", "R", "S", "T"}), listOf({"R", "P", "T", "Q", "S"})),
+  EXPECT_EQ(moversTableOf(codeList({"P", "Q", "R", "S", "T"}), codeList({"R", "P", "T", "Q", "S"})),
             moversTable({
                 {"R", 2, "down.gif", 1, "Q", 2, "R", -2},
                 {"T", 2, "down.gif", 3, "P", 1, "T", -2},
@@ -87,17 +81,17 @@ TEST(MoversTable, ShowsTheTooltipOfTheSlotNotOfTheMover) {
       kEmptyRow,
       {"", 0, "equal.gif", 5, "", 0, "", 0},  // slot 5 holds T, which matched
   };
-  EXPECT_EQ(moversTableOf(listOf({"P", "Q", "R", "S", "T"}), listOf({"X", "T", "P", "R"})), moversTable(rows));
+  EXPECT_EQ(moversTableOf(codeList({"P", "Q", "R", "S", "T"}), codeList({"X", "T", "P", "R"})), moversTable(rows));
 }
 
 TEST(MoversTable, ShowsTwentyEmptyRowsWithoutAMatchedLine) {
-  EXPECT_EQ(moversTableOf(listOf({"P", "Q"}), listOf({"X", "Y"})), moversTable({}));
+  EXPECT_EQ(moversTableOf(codeList({"P", "Q"}), codeList({"X", "Y"})), moversTable({}));
   EXPECT_EQ(moversTableOf("", ""), moversTable({}));
 }
 
 TEST(MoversTable, KeepsRecordingOrderForEqualShiftsAndPutsZeroBetween) {
   // A +4 / -4 pair and an unchanged rank: A moves 1 -> 5, E moves 5 -> 1, C stays.
-  EXPECT_EQ(moversTableOf(listOf({"A", "B", "C", "D", "E"}), listOf({"E", "B", "C", "D", "A"})),
+  EXPECT_EQ(moversTableOf(codeList({"A", "B", "C", "D", "E"}), codeList({"E", "B", "C", "D", "A"})),
             moversTable({
                 {"E", 4, "down.gif", 1, "A", 4, "E", -4},
                 {"A", 4, "up.gif", 5, "B", 0, "B", 0},
@@ -109,7 +103,7 @@ TEST(MoversTable, KeepsRecordingOrderForEqualShiftsAndPutsZeroBetween) {
 
 TEST(MoversTable, RecordsEveryLineOfARepeatedCode) {
   // Q is matched three times; the entries beyond the earlier list show 0.
-  EXPECT_EQ(moversTableOf(listOf({"P", "Q"}), listOf({"Q", "Q", "Q", "P"})),
+  EXPECT_EQ(moversTableOf(codeList({"P", "Q"}), codeList({"Q", "Q", "Q", "P"})),
             moversTable({
                 {"P", 3, "up.gif", 0, "P", 3, "Q", -1},
                 {"Q", 1, "down.gif", 1, "Q", 1, "Q", 0},
@@ -132,7 +126,7 @@ TEST(MoversTable, HandlesListsBeyondTheOriginal511Slots) {
   for (int i = 1; i <= 700; ++i) earlier.push_back("C" + std::to_string(i));
   std::vector<std::string> later(earlier.rbegin(), earlier.rend());
   for (int i = 0; i < 100; ++i) later.push_back("C1");
-  const std::string table = moversTableOf(listOf(earlier), listOf(later));
+  const std::string table = moversTableOf(codeList(earlier), codeList(later));
   // The largest shift: C1 at 800 against 1. Rows stay twenty.
   EXPECT_EQ(table.find("<TR><TD align=\"left\">&nbsp;C1</TD><TD align=\"right\">799&nbsp;</TD>"),
             table.find("<TR><TD"));
