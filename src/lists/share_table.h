@@ -1,16 +1,15 @@
 // The table in which a run keeps its data. Slot 0 holds the later-list line
-// being handled, slots 1 and up
-// hold the earlier list in file order, and the mover fields of slots 1 and up
-// hold the mover entries: one slot serves an earlier-list entry and a mover
-// entry at once, through different fields.
+// being handled, slots 1 and up hold the earlier list in file order, and the
+// mover fields of slots 1 and up hold the mover entries: one slot serves an
+// earlier-list entry and a mover entry at once, through different fields.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "platform/large_blocks.h"
 #include "lists/line_scan.h"
+#include "platform/large_blocks.h"
 
 namespace tollvane {
 

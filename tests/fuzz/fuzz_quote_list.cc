@@ -23,11 +23,11 @@
 #include "fuzz/reference.h"
 #include "lists/code_index.h"
 #include "lists/later_list_walk.h"
+#include "lists/line_scan.h"
 #include "lists/quote_list_reader.h"
 #include "lists/ranking_row.h"
 #include "lists/share_table.h"
 #include "platform/line_reader.h"
-#include "lists/line_scan.h"
 #include "support/streams.h"
 
 namespace tollvane::fuzz {
