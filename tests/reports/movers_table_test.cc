@@ -135,6 +135,34 @@ TEST(MoversTable, HandlesListsBeyondTheOriginal511Slots) {
   EXPECT_EQ(rows, kMoverRows);
 }
 
+TEST(MoversSelection, GivesTheSlotsWhereTheEntriesOfEachOrderWereRecorded) {
+  // The worked example's shifts in recording order: R -2, P +1, T -2, Q +2, S +1.
+  ShareTable table;
+  std::size_t count = 0;
+  const std::uint32_t earlierRanks[] = {3, 1, 5, 2, 4};
+  for (std::uint32_t laterRank = 1; laterRank <= 5; ++laterRank) {
+    recordMover(table, count, laterRank, earlierRanks[laterRank - 1]);
+  }
+  const TopMovers top = selectTopMovers(table, count);
+  ASSERT_EQ(top.shown, 5u);
+  const std::vector<std::size_t> abs(top.abs, top.abs + 5), right(top.right, top.right + 5),
+      left(top.left, top.left + 5);
+  EXPECT_EQ(abs, (std::vector<std::size_t>{1, 3, 4, 2, 5}));
+  EXPECT_EQ(right, (std::vector<std::size_t>{4, 2, 5, 1, 3}));
+  EXPECT_EQ(left, (std::vector<std::size_t>{1, 3, 2, 5, 4}));
+
+  // Beyond twenty entries only twenty are shown: here the last twenty of 25
+  // growing shifts, largest first.
+  std::size_t many = 0;
+  for (std::uint32_t laterRank = 1; laterRank <= 25; ++laterRank) recordMover(table, many, 2 * laterRank, laterRank);
+  const TopMovers top20 = selectTopMovers(table, many);
+  ASSERT_EQ(top20.shown, kMoverRows);
+  EXPECT_EQ(top20.abs[0], 25u);
+  EXPECT_EQ(top20.abs[kMoverRows - 1], 6u);
+  EXPECT_EQ(top20.left[0], 1u);
+  EXPECT_EQ(top20.left[kMoverRows - 1], 20u);
+}
+
 // The ordering as the restart exchange sort does it, with slot 0 as the
 // exchange space: after every exchange it starts again at the first pair.
 void literalSortMovers(std::vector<ShareRecord>& slots, std::size_t moverCount) {
