@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "lists/code_index.h"
+#include "lists/later_list_walk.h"
 #include "lists/quote_list_reader.h"
 #include "lists/ranking_row.h"
 #include "lists/share_table.h"
@@ -53,7 +54,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     }
     entryCount = earlier.entryCount;
   }
-  // The index is dropped after the walk, before sorting the movers needs room.
+  // The index is dropped after the walk.
   std::optional<CodeIndex> index(std::in_place, table, entryCount);
 
   std::unique_ptr<TextWriter> textReport = createReport(files, kTextReportName);
@@ -77,22 +78,24 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
 
   std::uint32_t laterRank = 0;
   std::size_t moverCount = 0;
-  for (;;) {
-    const ReadStatus status = readLaterLine(*laterList, table);
-    if (status == ReadStatus::kEnd) break;
-    if (status == ReadStatus::kError) {
-      console.print("Error: cannot read file %s\n", laterPath);
-      return kFailure;
+  {
+    // The walk reads each line one step ahead, so that its match is fetched
+    // from memory while the row before it is made and written.
+    LaterListWalk walk(*laterList, table, *index);
+    for (;;) {
+      const ReadStatus status = walk.advance();
+      if (status == ReadStatus::kEnd) break;
+      if (status == ReadStatus::kError) {
+        console.print("Error: cannot read file %s\n", laterPath);
+        return kFailure;
+      }
+      ++laterRank;
+      const RankingRow row = makeRankingRow(table, *index, laterRank);
+      writeTextLine(*textReport, row);
+      if (needsHeaderRow(laterRank)) writeHeaderRow(*htmlReport, earlierDate, laterDate);
+      writeRankingRow(*htmlReport, row);
+      if (row.matched()) recordMover(table, moverCount, laterRank, row.earlierRank);
     }
-    ++laterRank;
-    // The next line's match is fetched from memory while this row is made
-    // and written.
-    index->prefetch(nextCodeHint(*laterList).code);
-    const RankingRow row = makeRankingRow(table, *index, laterRank);
-    writeTextLine(*textReport, row);
-    if (needsHeaderRow(laterRank)) writeHeaderRow(*htmlReport, earlierDate, laterDate);
-    writeRankingRow(*htmlReport, row);
-    if (row.matched()) recordMover(table, moverCount, laterRank, row.earlierRank);
   }
 
   laterList.reset();
@@ -104,8 +107,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   console.print("File TOLLVANE.PRN created.\n");
 
   writeRankingTableEnd(*htmlReport);
-  sortMovers(table, moverCount);
-  writeMoversTable(*htmlReport, table);
+  writeMoversTable(*htmlReport, table, selectTopMovers(table, moverCount));
   if (!htmlReport->close()) {
     console.print("Error: cannot write file tollvane.html\n");
     return kFailure;
