@@ -37,6 +37,15 @@ class DirectoryFileSystem final : public FileSystem {
     return sink;
   }
 
+  // Locks the directory itself, as the real file system locks the current one.
+  DirectoryLock lockReportDirectory() override { return DirectoryLock::take(directory_.c_str()); }
+
+  std::unique_ptr<ByteSink> createLockedReport(const char* path) override {
+    std::unique_ptr<ByteSink> sink = real_.createLockedReport(full(path).c_str());
+    if (sink && wrapReport) sink = wrapReport(path, std::move(sink));
+    return sink;
+  }
+
  private:
   std::string full(const char* path) const { return directory_ + "/" + path; }
 
