@@ -89,6 +89,12 @@ TEST(Limits, AMemoryLimitEndsWithACompleteRunOrOneMessage) {
   constexpr rlim_t kStep = 4096;
   for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
     SCOPED_TRACE(resource == RLIMIT_AS ? "address space" : "data");
+    rlimit current{};
+    ASSERT_EQ(::getrlimit(resource, &current), 0);
+    if (current.rlim_max != RLIM_INFINITY) {
+      GTEST_SKIP() << "this environment already has a hard limit on " << (resource == RLIMIT_AS ? "address space" : "data")
+                   << ", which the sweep could not raise";
+    }
     // The smallest limit, in steps, under which a run completes.
     rlim_t high = rlim_t{1} << 24;
     while (run(resource, high).exitStatus != 0) {
