@@ -1,5 +1,6 @@
 // Access to the file system: the existence test of a quote list, opening a
-// quote list for reading, creating a report, and the console. The run goes
+// quote list for reading, locking the report directory, creating a report,
+// and the console. The run goes
 // through the FileSystem interface so that tests can change what happens
 // between the existence test and the opening.
 #pragma once
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "platform/byte_stream.h"
+#include "platform/directory_lock.h"
 
 namespace tollvane {
 
@@ -25,6 +27,16 @@ class FileSystem {
   // Creates `path` for writing, truncating an existing file in place. Returns
   // null when it cannot be created or opened for writing.
   virtual std::unique_ptr<ByteSink> createReport(const char* path) = 0;
+
+  // Locks the directory that the reports are created in, without waiting.
+  virtual DirectoryLock lockReportDirectory() = 0;
+
+  // Opens `path` for writing without truncating it, locks the file itself
+  // (flock, without waiting), and only then truncates it, so that a file
+  // another run is writing is left alone. Returns null when it cannot be
+  // opened or another descriptor holds its lock; where the file system
+  // cannot lock, the file is written unlocked.
+  virtual std::unique_ptr<ByteSink> createLockedReport(const char* path) = 0;
 };
 
 // The real file system, relative to the current directory.
@@ -33,6 +45,8 @@ class PosixFileSystem final : public FileSystem {
   bool exists(const char* path) override;
   std::unique_ptr<ByteSource> openList(const char* path) override;
   std::unique_ptr<ByteSink> createReport(const char* path) override;
+  DirectoryLock lockReportDirectory() override;
+  std::unique_ptr<ByteSink> createLockedReport(const char* path) override;
 };
 
 // Standard output, as a sink that never closes the descriptor.

@@ -1,3 +1,4 @@
+// The run of the tool from its arguments to its exit status.
 #include "run/run.h"
 
 #include <cstddef>
@@ -57,7 +58,12 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   // The index is dropped after the walk.
   std::optional<CodeIndex> index(std::in_place, table, entryCount);
 
-  std::unique_ptr<TextWriter> textReport = createReport(files, kTextReportName);
+  // The lock is held until the run ends, so that no other run truncates a
+  // report this run has announced or is still writing. A directory that
+  // another run holds counts as one the text report cannot be created in.
+  const DirectoryLock lock = files.lockReportDirectory();
+  std::unique_ptr<TextWriter> textReport;
+  if (lock.state() != DirectoryLock::State::kHeldElsewhere) textReport = createReport(files, kTextReportName);
   if (!textReport) {
     console.print("Fout: cannot create file TOLLVANE.PRN\n");
     return kFailure;
@@ -116,16 +122,9 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   return kSuccess;
 }
 
-}  // namespace
-
-int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& console) {
-  if (arguments.size() != 2) {
-    console.print("\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\n\n");
-    return kFailure;
-  }
-  const char* earlierPath = arguments[0];
-  const char* laterPath = arguments[1];
-
+// The steps after the arguments have been taken apart; each may fail to get
+// memory.
+int checkAndCompare(const char* earlierPath, const char* laterPath, FileSystem& files, TextWriter& console) {
   const std::int32_t earlierDate = toInt32Wrapping(earlierPath);
   const std::int32_t laterDate = toInt32Wrapping(laterPath);
   if (!(earlierDate < laterDate)) {
@@ -140,12 +139,42 @@ int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& c
     }
   }
 
-  // The table and everything the run allocates later may fail to get memory;
-  // that ends the run with one message whatever step it happens in.
+  ShareTable table;
+  return compareLists(earlierPath, laterPath, earlierDate, laterDate, table, files, console);
+}
+
+// A little memory set aside at the start and given back before the memory
+// message is printed: a console print may need some of its own.
+class MemoryReserve {
+ public:
+  MemoryReserve() : block_(::operator new(kBytes, std::nothrow)) {}
+  ~MemoryReserve() { release(); }
+  MemoryReserve(const MemoryReserve&) = delete;
+  MemoryReserve& operator=(const MemoryReserve&) = delete;
+  void release() {
+    ::operator delete(block_, std::nothrow);
+    block_ = nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kBytes = 16 * 1024;
+  void* block_;
+};
+
+}  // namespace
+
+int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& console) {
+  MemoryReserve reserve;
+  // The table and everything the run allocates may fail to get memory; that
+  // ends the run with one message whatever step it happens in.
   try {
-    ShareTable table;
-    return compareLists(earlierPath, laterPath, earlierDate, laterDate, table, files, console);
+    if (arguments.size() != 2) {
+      console.print("\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\n\n");
+      return kFailure;
+    }
+    return checkAndCompare(arguments[0], arguments[1], files, console);
   } catch (const std::bad_alloc&) {
+    reserve.release();
     console.print("Error: cannot allocate enough memory\n");
     return kFailure;
   }
