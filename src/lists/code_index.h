@@ -22,8 +22,12 @@ class CodeIndex {
   // Indexes the codes of slots 1 to `entryCount`; of equal codes only the
   // first, the one with the lowest slot number, is kept. Each entry keeps its
   // slot's earlierPrice as it is now, which the walk over the later list
-  // leaves alone.
+  // leaves alone. The hash is keyed with a seed drawn for each index, so that
+  // no list can be made to collide in every run; what is found never
+  // depends on it.
   CodeIndex(const ShareTable& table, std::size_t entryCount);
+  // The same with a given seed, for tests that need one bucket order.
+  CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed);
 
   // The first slot whose code equals `code` byte for byte up to its
   // terminator, or 0 when there is none.
@@ -37,6 +41,10 @@ class CodeIndex {
   // Starts fetching the memory where lookup(code) begins. Work done between
   // the two overlaps the fetch, which for a long list is a cache miss.
   void prefetch(const char* code) const;
+
+  // The longest distance of an indexed code from its home bucket: the most
+  // buckets a lookup of an indexed code reads beyond the first.
+  std::size_t longestProbe() const;
 
  private:
   // A code up to its terminator, zero-padded; codes hold no NUL bytes, so
@@ -54,11 +62,12 @@ class CodeIndex {
   };
 
   static Key keyOf(const char* code);
-  static std::size_t hashOf(const Key& key);
+  std::size_t homeOf(const Key& key) const;
   void insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice);
 
   std::vector<Bucket, LargeBlockAllocator<Bucket>> buckets_;
   std::size_t mask_ = 0;
+  std::uint64_t seed_ = 0;
 };
 
 }  // namespace tollvane

@@ -1,21 +1,9 @@
+// Reads the earlier quote list into the share table.
 #include "lists/quote_list_reader.h"
 
-#include "platform/line_scan.h"
-#include "platform/number_scan.h"
+#include "lists/line_scan.h"
 
 namespace tollvane {
-namespace {
-
-// Puts a terminator behind the field's `width` characters and turns its
-// trailing TABs and SPACEs into terminators too.
-void trimTrailingBlanks(char* text, std::size_t width) {
-  text[width] = '\0';
-  std::size_t length = 0;
-  while (length < width && text[length] != '\0') ++length;
-  while (length > 0 && isBlank(text[length - 1])) text[--length] = '\0';
-}
-
-}  // namespace
 
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table) {
   std::size_t count = 0;
@@ -28,29 +16,6 @@ EarlierListResult readEarlierList(LineReader& list, ShareTable& table) {
     trimTrailingBlanks(entry.code, kCodeWidth);
     trimTrailingBlanks(entry.name, kNameWidth);
   }
-}
-
-CodeHint nextCodeHint(const LineReader& list) {
-  const std::string_view ahead = list.readAhead();
-  CodeHint hint{};
-  std::size_t length = 0;
-  while (length < kCodeWidth && length < ahead.size() && ahead[length] != '\0' && ahead[length] != '\r' &&
-         ahead[length] != '\n') {
-    hint.code[length] = ahead[length];
-    ++length;
-  }
-  trimTrailingBlanks(hint.code, length);
-  return hint;
-}
-
-ReadStatus readLaterLine(LineReader& list, ShareTable& table) {
-  ReadStatus status = list.readLine();
-  if (status != ReadStatus::kLine) return status;
-  ShareRecord& line = table.scratch();
-  scanQuoteLine(list.line(), line.code, line.name, line.laterPrice);
-  trimTrailingBlanks(line.code, kCodeWidth);
-  trimTrailingBlanks(line.name, kNameWidth);
-  return status;
 }
 
 }  // namespace tollvane

@@ -1,5 +1,5 @@
-// Reading quote lists: the earlier list as a whole into slots 1 and up, and
-// the later list one line at a time into slot 0.
+// Reading the earlier quote list as a whole into slots 1 and up. The later
+// list is read one line at a time by LaterListWalk.
 #pragma once
 
 #include <cstddef>
@@ -21,21 +21,5 @@ struct EarlierListResult {
 // earlier names; the page and the CSV show those of dropped lines. Grows the table as needed; throws
 // std::bad_alloc when it cannot.
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table);
-
-// Reads one later-list line into slot 0, then terminates and trims its code
-// and name. Whatever the scan does not reach keeps the bytes the previous
-// line left there. Returns kEnd at the end of the list, kError when the read
-// failed.
-ReadStatus readLaterLine(LineReader& list, ShareTable& table);
-
-// The code that the next later-list line will most likely have, from the
-// bytes the reader has read ahead: its first ten characters up to a line end
-// or NUL, trailing blanks removed. Only a hint (a short line keeps bytes of
-// the previous code, which this does not know); used to prefetch the match
-// of the next line while the current one is written.
-struct CodeHint {
-  char code[kCodeWidth + 1];
-};
-CodeHint nextCodeHint(const LineReader& list);
 
 }  // namespace tollvane

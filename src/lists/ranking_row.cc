@@ -1,12 +1,10 @@
+// Matching a later-list line and making the figures of its ranking row.
 #include "lists/ranking_row.h"
 
 namespace tollvane {
 
 RankingRow makeRankingRow(ShareTable& table, const CodeIndex& index, std::uint32_t laterRank) {
   const ShareRecord& line = table.scratch();
-  // The later price's text needs no match, so it is made while the index
-  // fetches the memory of the match.
-  index.prefetch(line.code);
   const NumberText laterPriceText = formatPriceText(line.laterPrice);
   const CodeIndex::Match match = index.lookup(line.code);
   if (match.slot == 0) {
@@ -14,12 +12,9 @@ RankingRow makeRankingRow(ShareTable& table, const CodeIndex& index, std::uint32
                       NumberText(kNoChangeText)};
   }
 
-  // The index holds the earlier price, so the matched slot is only written,
-  // after the texts are made: fetching its far-away cache lines overlaps
-  // that work.
+  // The index holds the earlier price, so the matched slot, far away in a
+  // long list, is only written, never read.
   ShareRecord& entry = table[match.slot];
-  __builtin_prefetch(&entry.laterPrice, 1);
-  __builtin_prefetch(&entry.earlierRank, 1);
   RankingRow row{laterRank,
                  static_cast<std::uint32_t>(match.slot),
                  line.name,

@@ -1,16 +1,15 @@
 // The table in which a run keeps its data. Slot 0 holds the later-list line
-// being handled (and is exchange space for sorting the movers), slots 1 and up
-// hold the earlier list in file order, and the mover fields of slots 1 and up
-// hold the mover entries: one slot serves an earlier-list entry and a mover
-// entry at once, through different fields.
+// being handled, slots 1 and up hold the earlier list in file order, and the
+// mover fields of slots 1 and up hold the mover entries: one slot serves an
+// earlier-list entry and a mover entry at once, through different fields.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "lists/line_scan.h"
 #include "platform/large_blocks.h"
-#include "platform/line_scan.h"
 
 namespace tollvane {
 
@@ -26,8 +25,8 @@ struct ShareRecord {
   double laterPrice;
   // 0 until a later-list line matches the slot, then the slot's own number.
   std::int32_t earlierRank;
-  // Mover fields: one rank shift and its name in three copies, each ordered
-  // for its own column of the movers table.
+  // Mover fields: one rank shift and its name in three copies, one for each
+  // column of the movers table.
   std::int32_t shiftAbs;
   std::int32_t shiftRight;
   std::int32_t shiftLeft;

@@ -67,6 +67,40 @@ class DescriptorSink final : public ByteSink {
   bool owned_;
 };
 
+// Locks the open file `fd` and empties it. False when another descriptor
+// holds the lock or a regular file cannot be truncated. A file system that
+// cannot lock leaves the file unlocked; a FIFO or a device is not truncated.
+bool lockAndTruncate(int fd) {
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0 && errno == EWOULDBLOCK) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  return !S_ISREG(info.st_mode) || ::ftruncate(fd, 0) == 0;
+}
+
+// Opens a report for writing, truncated. With `lockFile` the file is opened
+// untruncated, locked, and truncated only once the lock is held.
+std::unique_ptr<ByteSink> openReport(const char* path, bool lockFile) {
+  // O_NONBLOCK keeps a FIFO without a reader from blocking the open; the
+  // writes themselves block as usual.
+  const int truncate = lockFile ? 0 : O_TRUNC;
+  int fd = ::open(path, O_WRONLY | O_CREAT | truncate | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  if (lockFile && !lockAndTruncate(fd)) {
+    ::close(fd);
+    return nullptr;
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<DescriptorSink>(fd, true);
+}
+
 }  // namespace
 
 bool PosixFileSystem::exists(const char* path) {
@@ -86,44 +120,11 @@ std::unique_ptr<ByteSource> PosixFileSystem::openList(const char* path) {
   return std::make_unique<DescriptorSource>(fd);
 }
 
-std::unique_ptr<ByteSink> PosixFileSystem::createReport(const char* path) {
-  // O_NONBLOCK keeps a FIFO without a reader from blocking the open; the
-  // writes themselves block as usual.
-  int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  return std::make_unique<DescriptorSink>(fd, true);
-}
+std::unique_ptr<ByteSink> PosixFileSystem::createReport(const char* path) { return openReport(path, false); }
 
-std::unique_ptr<ByteSink> PosixFileSystem::createLockedFile(const char* path) {
-  int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    // A file system without locks is written unlocked; a lock that another
-    // process holds means that file is being written now.
-    if (errno == EWOULDBLOCK) {
-      ::close(fd);
-      return nullptr;
-    }
-    break;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0)) {
-    ::close(fd);
-    return nullptr;
-  }
-  return std::make_unique<DescriptorSink>(fd, true);
-}
+DirectoryLock PosixFileSystem::lockReportDirectory() { return DirectoryLock::take("."); }
+
+std::unique_ptr<ByteSink> PosixFileSystem::createLockedReport(const char* path) { return openReport(path, true); }
 
 bool PosixFileSystem::enterDirectory(const char* path) { return ::chdir(path) == 0; }
 

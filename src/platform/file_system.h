@@ -1,5 +1,6 @@
 // Access to the file system: the existence test of a quote list, opening a
-// quote list for reading, creating a report, and the console. The run goes
+// quote list for reading, locking the report directory, creating a report,
+// and the console. The run goes
 // through the FileSystem interface so that tests can change what happens
 // between the existence test and the opening.
 #pragma once
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "platform/byte_stream.h"
+#include "platform/directory_lock.h"
 
 namespace tollvane {
 
@@ -26,13 +28,15 @@ class FileSystem {
   // null when it cannot be created or opened for writing.
   virtual std::unique_ptr<ByteSink> createReport(const char* path) = 0;
 
-  // Opens or creates `path` for writing without truncating it, takes an
-  // exclusive lock on it without waiting, and only then truncates it (a
-  // regular file; a device or FIFO is written as it is). The lock is held
-  // until the sink is closed; where the file system cannot lock, the file is
-  // written without it. Returns null when the file cannot be opened or
-  // another process holds the lock.
-  virtual std::unique_ptr<ByteSink> createLockedFile(const char* path) = 0;
+  // Locks the directory that the reports are created in, without waiting.
+  virtual DirectoryLock lockReportDirectory() = 0;
+
+  // Opens `path` for writing without truncating it, locks the file itself
+  // (flock, without waiting), and only then truncates it, so that a file
+  // another run is writing is left alone. Returns null when it cannot be
+  // opened or another descriptor holds its lock; where the file system
+  // cannot lock, the file is written unlocked.
+  virtual std::unique_ptr<ByteSink> createLockedReport(const char* path) = 0;
 
   // Makes `path` the directory that every later relative path starts from.
   // Returns false when it cannot be entered.
@@ -49,7 +53,8 @@ class PosixFileSystem final : public FileSystem {
   bool exists(const char* path) override;
   std::unique_ptr<ByteSource> openList(const char* path) override;
   std::unique_ptr<ByteSink> createReport(const char* path) override;
-  std::unique_ptr<ByteSink> createLockedFile(const char* path) override;
+  DirectoryLock lockReportDirectory() override;
+  std::unique_ptr<ByteSink> createLockedReport(const char* path) override;
   bool enterDirectory(const char* path) override;
   bool sameFile(const char* a, const char* b) override;
 };

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <string_view>
 
 #include "platform/byte_stream.h"
 
@@ -28,11 +27,6 @@ class LineReader {
   // The last line read, terminated by a NUL. A NUL byte inside the line ends
   // what a reader of this C string sees.
   const char* line() const { return line_; }
-
-  // The bytes already read from the stream behind the last line, as they
-  // stand (not translated); empty when the buffer holds none. A caller may
-  // look ahead in them, for instance to prefetch what the next line needs.
-  std::string_view readAhead() const { return {buffer_ + position_, filled_ - position_}; }
 
  private:
   static constexpr int kEndOfStream = -1;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/byte_stream.h"
-#include "platform/line_scan.h"
+#include "lists/line_scan.h"
 #include "reports/code_page_850.h"
 #include "reports/csv_output.h"
 #include "reports/extra_report.h"

@@ -10,7 +10,7 @@
 #include "lists/number_text.h"
 #include "lists/ranking_row.h"
 #include "lists/share_table.h"
-#include "reports/top_movers.h"
+#include "reports/movers_table.h"
 
 namespace tollvane {
 

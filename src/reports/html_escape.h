@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "platform/line_scan.h"
+#include "lists/line_scan.h"
 
 namespace tollvane {
 

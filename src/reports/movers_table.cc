@@ -1,8 +1,8 @@
+// Recording the mover entries, selecting the first twenty of each order and
+// writing the movers table.
 #include "reports/movers_table.h"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "reports/html_escape.h"
 #include "reports/html_report.h"
@@ -10,81 +10,34 @@
 namespace tollvane {
 namespace {
 
-// The slots 1 to `count` in the stable order of ascending keys, where
-// keys[i] is the key of slot i + 1. Rank shifts lie within a range about
-// twice the length of the lists, so a counting sort does it in linear time;
-// a stable comparison sort covers any other range.
-std::vector<std::uint32_t> stableOrder(const std::vector<std::int64_t>& keys) {
-  const std::size_t count = keys.size();
-  std::vector<std::uint32_t> order(count);
-  if (count == 0) return order;
-  const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
-  const std::int64_t lowest = *low;
-  const auto range = static_cast<std::uint64_t>(*high - lowest);
-  if (range <= 4 * static_cast<std::uint64_t>(count) + 1024) {
-    std::vector<std::uint32_t> start(range + 2, 0);
-    for (std::int64_t key : keys) ++start[static_cast<std::size_t>(key - lowest) + 1];
-    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-    for (std::size_t i = 0; i < count; ++i) {
-      order[start[static_cast<std::size_t>(keys[i] - lowest)]++] = static_cast<std::uint32_t>(i + 1);
+// The first kMoverRows slots offered, by descending key; of equal keys the
+// one offered first comes first. Slots must be offered in ascending order.
+class TopSlots {
+ public:
+  void offer(std::int64_t key, std::size_t slot) {
+    if (count_ == kMoverRows) {
+      // Full: an equal key was offered later than every kept one, so only a
+      // greater key gets in, and the last one kept drops out.
+      if (key <= keys_[kMoverRows - 1]) return;
+      --count_;
     }
-    return order;
-  }
-  for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i + 1);
-  std::stable_sort(order.begin(), order.end(),
-                   [&keys](std::uint32_t a, std::uint32_t b) { return keys[a - 1] < keys[b - 1]; });
-  return order;
-}
-
-template <typename KeyOf>
-std::vector<std::int64_t> keysOf(const ShareTable& table, std::size_t count, KeyOf keyOf) {
-  std::vector<std::int64_t> keys(count);
-  for (std::size_t i = 0; i < count; ++i) keys[i] = keyOf(table[i + 1]);
-  return keys;
-}
-
-// Moves whole records so that slot i + 1 receives the record that was in
-// slot order[i], following each cycle of the permutation with one record
-// held aside, so that no second table is needed.
-void permuteRecords(ShareTable& table, const std::vector<std::uint32_t>& order) {
-  std::vector<bool> placed(order.size(), false);
-  for (std::size_t start = 0; start < order.size(); ++start) {
-    if (placed[start]) continue;
-    const ShareRecord held = table[start + 1];
-    std::size_t at = start;
-    for (;;) {
-      placed[at] = true;
-      const std::size_t from = order[at] - 1;
-      if (from == start) {
-        table[at + 1] = held;
-        break;
-      }
-      table[at + 1] = table[from + 1];
-      at = from;
+    std::size_t at = count_;
+    for (; at > 0 && keys_[at - 1] < key; --at) {
+      keys_[at] = keys_[at - 1];
+      slots_[at] = slots_[at - 1];
     }
+    keys_[at] = key;
+    slots_[at] = slot;
+    ++count_;
   }
-}
 
-// Moves one shift/name pair of the mover fields into `order`.
-void permutePair(ShareTable& table, const std::vector<std::uint32_t>& order,
-                 std::int32_t ShareRecord::*shift, char (ShareRecord::*name)[kNameWidth + 1]) {
-  struct Pair {
-    std::int32_t shift;
-    char name[kNameWidth + 1];
-  };
-  std::vector<Pair> sorted(order.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i + 8 < order.size()) __builtin_prefetch(&table[order[i + 8]]);
-    const ShareRecord& record = table[order[i]];
-    sorted[i].shift = record.*shift;
-    std::memcpy(sorted[i].name, record.*name, sizeof sorted[i].name);
-  }
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    ShareRecord& record = table[i + 1];
-    record.*shift = sorted[i].shift;
-    std::memcpy(record.*name, sorted[i].name, sizeof sorted[i].name);
-  }
-}
+  void copyTo(std::size_t (&slots)[kMoverRows]) const { std::memcpy(slots, slots_, count_ * sizeof slots_[0]); }
+
+ private:
+  std::size_t count_ = 0;
+  std::int64_t keys_[kMoverRows];
+  std::size_t slots_[kMoverRows];
+};
 
 std::int64_t magnitude(std::int32_t shift) { return shift < 0 ? -std::int64_t{shift} : shift; }
 
@@ -110,22 +63,25 @@ void recordMover(ShareTable& table, std::size_t& moverCount, std::uint32_t later
   std::memcpy(entry.nameLeft, name, sizeof entry.nameLeft);
 }
 
-void sortMovers(ShareTable& table, std::size_t moverCount) {
-  if (moverCount < 2) return;
-  permuteRecords(table, stableOrder(keysOf(table, moverCount, [](const ShareRecord& r) {
-                   return -magnitude(r.shiftAbs);
-                 })));
-  permutePair(table,
-              stableOrder(keysOf(table, moverCount,
-                                 [](const ShareRecord& r) { return -std::int64_t{r.shiftRight}; })),
-              &ShareRecord::shiftRight, &ShareRecord::nameRight);
-  permutePair(table,
-              stableOrder(keysOf(table, moverCount,
-                                 [](const ShareRecord& r) { return std::int64_t{r.shiftLeft}; })),
-              &ShareRecord::shiftLeft, &ShareRecord::nameLeft);
+TopMovers selectTopMovers(const ShareTable& table, std::size_t moverCount) {
+  TopSlots abs;
+  TopSlots right;
+  TopSlots left;
+  for (std::size_t slot = 1; slot <= moverCount; ++slot) {
+    const ShareRecord& entry = table[slot];
+    abs.offer(magnitude(entry.shiftAbs), slot);
+    right.offer(entry.shiftRight, slot);
+    left.offer(-std::int64_t{entry.shiftLeft}, slot);
+  }
+  TopMovers top{};
+  top.shown = moverCount < kMoverRows ? moverCount : kMoverRows;
+  abs.copyTo(top.abs);
+  right.copyTo(top.right);
+  left.copyTo(top.left);
+  return top;
 }
 
-void writeMoversTable(TextWriter& report, const ShareTable& table) {
+void writeMoversTable(TextWriter& report, const ShareTable& table, const TopMovers& top) {
   report.print("<TABLE border=\"1\" align=\"center\" bgcolor=\"#0090bf\">\n");
   report.print(
       "<TR><TH bgcolor=\"#00a0cf\">Name</TH><TH bgcolor=\"#00a0cf\">Abs.</TH><TH "
@@ -133,22 +89,25 @@ void writeMoversTable(TextWriter& report, const ShareTable& table) {
       "bgcolor=\"#00a0cf\">Right</TH>\n");
   report.print("<TH bgcolor=\"#00a0cf\">Name</TH><TH bgcolor=\"#00a0cf\">Left</TH></TR>\n");
   for (std::size_t m = 1; m <= kMoverRows; ++m) {
-    const ShareRecord& slot = table[m];
-    const Arrow arrow = directionArrow(slot.shiftAbs);
-    const EscapedName escapedAbs = escapeHtml(slot.nameAbs);
+    const bool shown = m <= top.shown;
+    const ShareRecord& absEntry = table[shown ? top.abs[m - 1] : m];
+    const ShareRecord& rightEntry = table[shown ? top.right[m - 1] : m];
+    const ShareRecord& leftEntry = table[shown ? top.left[m - 1] : m];
+    const Arrow arrow = directionArrow(absEntry.shiftAbs);
+    const EscapedName escapedAbs = escapeHtml(absEntry.nameAbs);
     report.print("<TR><TD align=\"left\">&nbsp;%s</TD>", escapedAbs.text);
-    report.print("<TD align=\"right\">%u&nbsp;</TD>", static_cast<unsigned>(magnitude(slot.shiftAbs)));
+    report.print("<TD align=\"right\">%u&nbsp;</TD>", static_cast<unsigned>(magnitude(absEntry.shiftAbs)));
     report.print(
         "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%u)\" title=\"(%u)\" "
         "width=\"10\" height=\"%u\"></TD>",
-        arrow.image, static_cast<unsigned>(slot.earlierRank), static_cast<unsigned>(slot.earlierRank),
+        arrow.image, static_cast<unsigned>(absEntry.earlierRank), static_cast<unsigned>(absEntry.earlierRank),
         arrow.height);
-    const EscapedName escapedRight = escapeHtml(slot.nameRight);
+    const EscapedName escapedRight = escapeHtml(rightEntry.nameRight);
     report.print("<TD align=\"left\">&nbsp;%s</TD>", escapedRight.text);
-    report.print("<TD align=\"right\">%d&nbsp;</TD>", slot.shiftRight);
-    const EscapedName escapedLeft = escapeHtml(slot.nameLeft);
+    report.print("<TD align=\"right\">%d&nbsp;</TD>", rightEntry.shiftRight);
+    const EscapedName escapedLeft = escapeHtml(leftEntry.nameLeft);
     report.print("<TD align=\"left\">&nbsp;%s</TD>", escapedLeft.text);
-    report.print("<TD align=\"right\">%d&nbsp;</TD></TR>\n", slot.shiftLeft);
+    report.print("<TD align=\"right\">%d&nbsp;</TD></TR>\n", leftEntry.shiftLeft);
   }
   report.print("</TABLE><HR align=\"center\" width=\"87%%\"></CENTER></BODY></HTML>\n");
 }

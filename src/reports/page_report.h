@@ -11,7 +11,7 @@
 
 #include "lists/number_text.h"
 #include "platform/byte_stream.h"
-#include "platform/line_scan.h"
+#include "lists/line_scan.h"
 #include "platform/text_writer.h"
 #include "reports/extra_report.h"
 #include "reports/report_date.h"

@@ -26,7 +26,7 @@ const char* clashingExtraFile(const Options& options, FileSystem& files, const c
 bool ExtraFiles::create(const Options& options, FileSystem& files, TextWriter& console, std::int32_t earlierDate,
                         std::int32_t laterDate, std::size_t entryCount) {
   if (options.pagePath != nullptr) {
-    std::unique_ptr<ByteSink> sink = files.createLockedFile(options.pagePath);
+    std::unique_ptr<ByteSink> sink = files.createLockedReport(options.pagePath);
     if (!sink) {
       console.print("Error: cannot create file %s\n", options.pagePath);
       return false;
@@ -34,7 +34,7 @@ bool ExtraFiles::create(const Options& options, FileSystem& files, TextWriter& c
     files_.push_back({options.pagePath, std::make_unique<PageReport>(std::move(sink), earlierDate, laterDate, entryCount)});
   }
   if (options.csvPath != nullptr) {
-    std::unique_ptr<ByteSink> sink = files.createLockedFile(options.csvPath);
+    std::unique_ptr<ByteSink> sink = files.createLockedReport(options.csvPath);
     if (!sink) {
       console.print("Error: cannot create file %s\n", options.csvPath);
       return false;

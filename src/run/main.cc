@@ -1,20 +1,68 @@
 // The entry of the tollvane command.
+#include <malloc.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstddef>
+#include <optional>
 #include <span>
 
 #include "platform/file_system.h"
+#include "platform/reserved_stack.h"
+#include "platform/standard_descriptors.h"
 #include "platform/text_writer.h"
 #include "run/run.h"
 
-int main(int argc, char** argv) {
-  // A console or report whose reader has gone must not end the run by a
-  // signal: console writes are not checked, and a report that cannot be
-  // written is reported as such.
-  std::signal(SIGPIPE, SIG_IGN);
+namespace {
+
+// The stack of the run: the console writer's buffer and the deepest call
+// chain, exception unwinding included, with room to spare. The sanitizers
+// make every frame several times larger.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kRunStackBytes = std::size_t{4} << 20;
+#else
+constexpr std::size_t kRunStackBytes = std::size_t{512} << 10;
+#endif
+
+struct Arguments {
+  int argc;
+  char** argv;
+};
+
+int runTool(void* context) {
+  const Arguments& arguments = *static_cast<const Arguments*>(context);
   tollvane::PosixFileSystem files;
   tollvane::TextWriter console(tollvane::standardOutput(), true);
-  const char* const* first = argv + (argc > 0 ? 1 : 0);
-  const std::span<const char* const> arguments(first, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
-  return tollvane::run(arguments, files, console);
+  const char* const* first = arguments.argv + (arguments.argc > 0 ? 1 : 0);
+  const std::span<const char* const> operands(first,
+                                              static_cast<std::size_t>(arguments.argc > 0 ? arguments.argc - 1 : 0));
+  return tollvane::run(operands, files, console);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tollvane::openClosedStandardDescriptors();
+  // A console or report whose reader has gone, or a report that reaches the
+  // file-size limit, must not end the run by a signal: console writes are
+  // not checked, and a report that cannot be written is reported as such.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  // The run's stack is mapped whole before the run starts. Growing the
+  // process stack on demand fails without a message when a memory limit has
+  // been reached, for instance in the middle of unwinding the exception
+  // that reports it.
+  // A thread's first allocation would otherwise reserve an arena of its own,
+  // tens of megabytes of address space that a limit would then miss.
+  ::mallopt(M_ARENA_MAX, 1);
+  Arguments arguments{argc, argv};
+  if (const std::optional<int> status = tollvane::callOnReservedStack(kRunStackBytes, runTool, &arguments)) {
+    return *status;
+  }
+  // No room for that stack: nothing can be allocated, the console writer
+  // included, so the run's memory message goes out by a plain write.
+  static constexpr char kNoMemory[] = "Error: cannot allocate enough memory\r\n";
+  [[maybe_unused]] const ssize_t ignored = ::write(STDOUT_FILENO, kNoMemory, sizeof kNoMemory - 1);
+  return 1;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "lists/code_index.h"
+#include "lists/later_list_walk.h"
 #include "lists/quote_list_reader.h"
 #include "lists/ranking_row.h"
 #include "lists/share_table.h"
@@ -16,7 +17,6 @@
 #include "reports/html_report.h"
 #include "reports/movers_table.h"
 #include "reports/text_report.h"
-#include "reports/top_movers.h"
 #include "run/extra_files.h"
 #include "run/options.h"
 
@@ -86,10 +86,15 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     }
     entryCount = earlier.entryCount;
   }
-  // The index is dropped after the walk, before sorting the movers needs room.
+  // The index is dropped after the walk.
   std::optional<CodeIndex> index(std::in_place, table, entryCount);
 
-  std::unique_ptr<TextWriter> textReport = createReport(files, kTextReportName);
+  // The lock is held until the run ends, so that no other run truncates a
+  // report this run has announced or is still writing. A directory that
+  // another run holds counts as one the text report cannot be created in.
+  const DirectoryLock lock = files.lockReportDirectory();
+  std::unique_ptr<TextWriter> textReport;
+  if (lock.state() != DirectoryLock::State::kHeldElsewhere) textReport = createReport(files, kTextReportName);
   if (!textReport) {
     console.print("Fout: cannot create file TOLLVANE.PRN\n");
     return kFailure;
@@ -112,23 +117,25 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
 
   std::uint32_t laterRank = 0;
   std::size_t moverCount = 0;
-  for (;;) {
-    const ReadStatus status = readLaterLine(*laterList, table);
-    if (status == ReadStatus::kEnd) break;
-    if (status == ReadStatus::kError) {
-      console.print("Error: cannot read file %s\n", laterPath);
-      return kFailure;
+  {
+    // The walk reads each line one step ahead, so that its match is fetched
+    // from memory while the row before it is made and written.
+    LaterListWalk walk(*laterList, table, *index);
+    for (;;) {
+      const ReadStatus status = walk.advance();
+      if (status == ReadStatus::kEnd) break;
+      if (status == ReadStatus::kError) {
+        console.print("Error: cannot read file %s\n", laterPath);
+        return kFailure;
+      }
+      ++laterRank;
+      const RankingRow row = makeRankingRow(table, *index, laterRank);
+      writeTextLine(*textReport, row);
+      if (needsHeaderRow(laterRank)) writeHeaderRow(*htmlReport, earlierDate, laterDate);
+      writeRankingRow(*htmlReport, row);
+      extraFiles.writeRow(row, table.scratch().code);
+      if (row.matched()) recordMover(table, moverCount, laterRank, row.earlierRank);
     }
-    ++laterRank;
-    // The next line's match is fetched from memory while this row is made
-    // and written.
-    index->prefetch(nextCodeHint(*laterList).code);
-    const RankingRow row = makeRankingRow(table, *index, laterRank);
-    writeTextLine(*textReport, row);
-    if (needsHeaderRow(laterRank)) writeHeaderRow(*htmlReport, earlierDate, laterDate);
-    writeRankingRow(*htmlReport, row);
-    extraFiles.writeRow(row, table.scratch().code);
-    if (row.matched()) recordMover(table, moverCount, laterRank, row.earlierRank);
   }
 
   laterList.reset();
@@ -141,9 +148,9 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   console.print("File TOLLVANE.PRN created.\n");
 
   writeRankingTableEnd(*htmlReport);
-  extraFiles.writeMovers(table, selectTopMovers(table, moverCount));
-  sortMovers(table, moverCount);
-  writeMoversTable(*htmlReport, table);
+  const TopMovers top = selectTopMovers(table, moverCount);
+  writeMoversTable(*htmlReport, table, top);
+  extraFiles.writeMovers(table, top);
   if (!htmlReport->close()) {
     console.print("Error: cannot write file tollvane.html\n");
     return kFailure;
@@ -152,32 +159,10 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   return extraFiles.closeAndAnnounce(console) ? kSuccess : kFailure;
 }
 
-}  // namespace
-
-int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& console) {
-  const Options options = parseOptions(arguments);
-  switch (options.action) {
-    case Options::Action::kHelp:
-      printHelp(console);
-      return kSuccess;
-    case Options::Action::kVersion:
-      console.print("tollvane %s\n", kVersion);
-      return kSuccess;
-    case Options::Action::kUsage:
-      console.print("\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\n\n");
-      return kFailure;
-    case Options::Action::kRun:
-      break;
-  }
-  for (const char* directory : options.directories) {
-    if (!files.enterDirectory(directory)) {
-      console.print("Error: cannot enter directory %s\n", directory);
-      return kFailure;
-    }
-  }
-  const char* earlierPath = options.operands[0];
-  const char* laterPath = options.operands[1];
-
+// The steps after the arguments have been taken apart; each may fail to get
+// memory.
+int checkAndCompare(const char* earlierPath, const char* laterPath, const Options& options, FileSystem& files,
+                    TextWriter& console) {
   const std::int32_t earlierDate = toInt32Wrapping(earlierPath);
   const std::int32_t laterDate = toInt32Wrapping(laterPath);
   if (!(earlierDate < laterDate)) {
@@ -197,12 +182,60 @@ int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& c
     return kFailure;
   }
 
-  // The table and everything the run allocates later may fail to get memory;
-  // that ends the run with one message whatever step it happens in.
+  ShareTable table;
+  return compareLists(earlierPath, laterPath, earlierDate, laterDate, options, table, files, console);
+}
+
+// A little memory set aside at the start and given back before the memory
+// message is printed: a console print may need some of its own.
+class MemoryReserve {
+ public:
+  MemoryReserve() : block_(::operator new(kBytes, std::nothrow)) {}
+  ~MemoryReserve() { release(); }
+  MemoryReserve(const MemoryReserve&) = delete;
+  MemoryReserve& operator=(const MemoryReserve&) = delete;
+  void release() {
+    ::operator delete(block_, std::nothrow);
+    block_ = nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kBytes = 16 * 1024;
+  void* block_;
+};
+
+}  // namespace
+
+int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& console) {
+  MemoryReserve reserve;
+  // The table and everything the run allocates may fail to get memory; that
+  // ends the run with one message whatever step it happens in.
   try {
-    ShareTable table;
-    return compareLists(earlierPath, laterPath, earlierDate, laterDate, options, table, files, console);
+    const Options options = parseOptions(arguments);
+    switch (options.action) {
+      case Options::Action::kHelp:
+        printHelp(console);
+        return kSuccess;
+      case Options::Action::kVersion:
+        console.print("tollvane %s\n", kVersion);
+        return kSuccess;
+      case Options::Action::kUsage:
+        console.print("\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\n\n");
+        return kFailure;
+      case Options::Action::kRun:
+        break;
+    }
+    // Entered before anything else touches the file system, as if the run
+    // had started there.
+    for (const char* directory : options.directories) {
+      if (!files.enterDirectory(directory)) {
+        console.print("Error: cannot enter directory %s\n", directory);
+        return kFailure;
+      }
+    }
+    return checkAndCompare(options.operands[0], options.operands[1], options, files, console);
   } catch (const std::bad_alloc&) {
+    reserve.release();
     console.print("Error: cannot allocate enough memory\n");
     return kFailure;
   }

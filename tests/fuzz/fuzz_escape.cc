@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/reference.h"
-#include "platform/line_scan.h"
+#include "lists/line_scan.h"
 #include "reports/html_escape.h"
 
 namespace {

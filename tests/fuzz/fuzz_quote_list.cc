@@ -22,11 +22,12 @@
 
 #include "fuzz/reference.h"
 #include "lists/code_index.h"
+#include "lists/later_list_walk.h"
+#include "lists/line_scan.h"
 #include "lists/quote_list_reader.h"
 #include "lists/ranking_row.h"
 #include "lists/share_table.h"
 #include "platform/line_reader.h"
-#include "platform/line_scan.h"
 #include "support/streams.h"
 
 namespace tollvane::fuzz {
@@ -185,12 +186,14 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
   std::unordered_map<std::string, std::size_t> firstSlots;
   for (std::size_t slot = 1; slot < earlier.size(); ++slot) firstSlots.emplace(earlier[slot].code, slot);
   const std::unique_ptr<LineReader> reader = readerOf(list, selector);
+  LaterListWalk walk(*reader, table, index);
   ModelSlot line{};
   for (std::uint32_t rank = 1; rank <= reads.size(); ++rank) {
     const auto describe = [&](const std::string& what) {
       return "later line " + std::to_string(rank) + " " + escaped(reads[rank - 1]) + ": " + what;
     };
-    check(readLaterLine(*reader, table) == ReadStatus::kLine, [&] { return describe("no line"); });
+    check(walk.advance() == ReadStatus::kLine, [&] { return describe("no line"); });
+    // The reader holds the line after this one, read ahead.
     check(std::strlen(reader->line()) <= kMaxReadLength, [&] { return describe("longer than a read"); });
     modelScan(asCString(reads[rank - 1]), line.code, line.name, line.price);
     modelTrim(line.code, kCodeWidth);
@@ -236,7 +239,7 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
           [&] { return describe("the matched slot does not record the line"); });
     checkChangeText(row.changeText.view(), earlierPrice, line.price);
   }
-  check(readLaterLine(*reader, table) == ReadStatus::kEnd, [] { return "later list: more lines than reads"; });
+  check(walk.advance() == ReadStatus::kEnd, [] { return "later list: more lines than reads"; });
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace tollvane {
@@ -59,6 +61,77 @@ TEST(CodeIndex, IndexesLargeListsWithManyDuplicates) {
     EXPECT_EQ(index.find(std::to_string(code).c_str()), code == 0 ? 30000u : code);
   }
   EXPECT_EQ(index.find("30000"), 0u);
+}
+
+// Codes with a fixed shape whose bytes run through a counter, as security
+// numbers and generated codes do.
+TEST(CodeIndex, StructuredCodesSpreadOverTheBuckets) {
+  constexpr std::size_t kCount = 100000;
+  struct Case {
+    const char* name;
+    std::function<std::string(std::size_t)> code;
+  };
+  // `prefix`, then `n` in `digits` decimal digits with leading zeros.
+  const auto printed = [](const char* prefix, std::size_t digits, std::size_t n) {
+    std::string number = std::to_string(n);
+    return prefix + std::string(digits - std::min(digits, number.size()), '0') + number;
+  };
+  const Case cases[] = {
+      {"numbered in eight bytes", [&](std::size_t n) { return printed("C", 7, n); }},
+      {"numbered in ten bytes", [&](std::size_t n) { return printed("NL", 8, n); }},
+      {"plain decimal numbers", [&](std::size_t n) { return printed("", 0, n); }},
+      {"counter in the last three bytes",
+       [](std::size_t n) {
+         std::string code = "SERIES7";
+         for (std::size_t digit = 0; digit < 3; ++digit, n /= 64) code += static_cast<char>('0' + n % 64);
+         return code;
+       }},
+      {"counter in the first three bytes",
+       [](std::size_t n) {
+         std::string code;
+         for (std::size_t digit = 0; digit < 3; ++digit, n /= 64) code += static_cast<char>('0' + n % 64);
+         return code + "FUND000";
+       }},
+      {"one byte per position set",
+       [](std::size_t n) {
+         std::string code(10, 'A');
+         code[n % 10] = static_cast<char>('B' + n / 10 % 60);
+         code[(n / 600) % 10] = static_cast<char>('B' + n / 6000 % 60);
+         return code + std::to_string(n / 36000);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShareTable table;
+    for (std::size_t i = 1; i <= kCount; ++i) {
+      table.slotGrowing(i);
+      setCode(table, i, c.code(i).c_str());
+    }
+    for (std::uint64_t seed : {0ULL, 1ULL, 0x9E3779B97F4A7C15ULL}) {
+      SCOPED_TRACE(seed);
+      const CodeIndex index(table, kCount, seed);
+      // Random codes in a table this full reach about 15.
+      EXPECT_LE(index.longestProbe(), 40u);
+      EXPECT_EQ(index.find(c.code(kCount / 2).c_str()), index.find(table[kCount / 2].code));
+    }
+  }
+}
+
+TEST(CodeIndex, FindsTheSameSlotsWhateverTheSeed) {
+  ShareTable table;
+  const std::size_t count = 2000;
+  for (std::size_t i = 1; i <= count; ++i) {
+    table.slotGrowing(i);
+    setCode(table, i, ("C" + std::to_string(i % 1500)).c_str());
+  }
+  for (std::uint64_t seed : {0ULL, 7ULL, ~0ULL}) {
+    SCOPED_TRACE(seed);
+    const CodeIndex index(table, count, seed);
+    for (std::size_t code = 0; code < 1600; ++code) {
+      const std::size_t expected = code >= 1500 ? 0 : code == 0 ? 1500 : code;
+      ASSERT_EQ(index.find(("C" + std::to_string(code)).c_str()), expected) << code;
+    }
+  }
 }
 
 }  // namespace

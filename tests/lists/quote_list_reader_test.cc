@@ -1,3 +1,4 @@
+// Tests of reading the earlier list into the share table.
 #include "lists/quote_list_reader.h"
 
 #include <gtest/gtest.h>
@@ -73,79 +74,6 @@ TEST(EarlierList, ReportsAReadError) {
   ShareTable table;
   LineReader list(std::make_unique<testing::MemorySource>(quoteLine("A", "B", "1") + quoteLine("C", "D", "2"), 5, 40));
   EXPECT_FALSE(readEarlierList(list, table).readOk);
-}
-
-TEST(LaterList, KeepsWhatAShortLineDoesNotReachFromThePreviousLine) {
-  ShareTable table;
-  LineReader list(sourceOf(quoteLine("HBH", "HARBOUR HOLDING", "12.5") + "XYZ       SHORT NAME\r\n" +
-                           quoteLine("DLT", "DELTA INDEX", "") + "Q\r\n" + quoteLine("ALP\t ", "ALPHA \t", "7") +
-                           "\r\n" + "ABCDEFGHIJ\r\n"));
-  struct Expected {
-    const char* code;
-    const char* name;
-    double price;
-  };
-  const Expected expected[] = {
-      {"HBH", "HARBOUR HOLDING", 12.5},
-      {"XYZ", "SHORT NAME\nDING", 12.5},    // positions 12 to 15 keep DING
-      {"DLT", "DELTA INDEX", 12.5},         // no price: the previous one
-      {"Q\n" "T", "DELTA INDEX", 12.5},     // two characters over DLT; its T comes back
-      {"ALP", "ALPHA", 7},                  // trailing tabs and blanks removed
-      {"\nLP", "ALPHA", 7},                 // blank line: only the first byte is new
-      {"ABCDEFGHIJ", "\nLPHA", 7},          // the line end is the name's first byte
-  };
-  for (const Expected& e : expected) {
-    SCOPED_TRACE(e.code);
-    ASSERT_EQ(readLaterLine(list, table), ReadStatus::kLine);
-    EXPECT_STREQ(table.scratch().code, e.code);
-    EXPECT_STREQ(table.scratch().name, e.name);
-    EXPECT_EQ(table.scratch().laterPrice, e.price);
-  }
-  EXPECT_EQ(readLaterLine(list, table), ReadStatus::kEnd);
-}
-
-TEST(LaterList, CarriesBytesBehindAnEarlierTerminator) {
-  // A long code, then a short one: the short code's read stops inside the
-  // field, and the old characters behind it come back into view.
-  ShareTable table;
-  LineReader list(sourceOf(quoteLine("ABCDEFGHIJ", "N", "1") + "XY\r\n"));
-  ASSERT_EQ(readLaterLine(list, table), ReadStatus::kLine);
-  ASSERT_EQ(readLaterLine(list, table), ReadStatus::kLine);
-  EXPECT_STREQ(table.scratch().code, "XY\nDEFGHIJ");
-}
-
-TEST(LaterList, FirstLineWithoutPriceHasPriceZero) {
-  ShareTable table;
-  LineReader list(sourceOf(quoteLine("A", "NAME", "")));
-  ASSERT_EQ(readLaterLine(list, table), ReadStatus::kLine);
-  EXPECT_EQ(table.scratch().laterPrice, 0);
-  EXPECT_EQ(table.scratch().earlierPrice, 0);
-}
-
-TEST(LaterList, KeepsANewlineAtTheEndOfANameWithTheBlanksBeforeIt) {
-  ShareTable table;
-  LineReader list(sourceOf("CODE      NAME  \r\n"));
-  ASSERT_EQ(readLaterLine(list, table), ReadStatus::kLine);
-  EXPECT_STREQ(table.scratch().name, "NAME  \n");
-}
-
-}  // namespace
-}  // namespace tollvane
-
-namespace tollvane {
-namespace {
-
-TEST(LaterList, HintsAtTheNextCodeFromTheBytesReadAhead) {
-  LineReader list(sourceOf(quoteLine("HBH", "HARBOUR HOLDING", "12.5") + quoteLine("DLT\t", "DELTA", "7") +
-                               "XY\r\n" + "ABCDEFGHIJKL\r\n",
-                           4096));
-  ShareTable table;
-  const char* hints[] = {"DLT", "XY", "ABCDEFGHIJ", ""};
-  for (const char* hint : hints) {
-    SCOPED_TRACE(hint);
-    ASSERT_EQ(readLaterLine(list, table), ReadStatus::kLine);
-    EXPECT_STREQ(nextCodeHint(list).code, hint);
-  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
+// Tests of the HTML ranking report: its rows, its arrows and its header rows.
 #include "reports/html_report.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/quote_lines.h"
 #include "support/run_on_lists.h"
@@ -11,9 +13,10 @@
 namespace tollvane {
 namespace {
 
+using testing::codeList;
+using testing::htmlHead;
 using testing::kRankingTableEnd;
 using testing::MemorySink;
-using testing::quoteLine;
 
 RankingRow matchedRow(std::uint32_t laterRank, std::uint32_t earlierRank, const char* name, double earlier,
                       double later) {
@@ -122,37 +125,22 @@ std::string rankingReportOf(const std::string& earlier, const std::string& later
   return run.rankingReport();
 }
 
-const char* const kHead =
-    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">\r\n"
-    "<HTML><HEAD><TITLE>Tollvane</TITLE></HEAD>\r\n"
-    "<BODY bgcolor=\"#0070bf\" text=\"#ffffff\" link=\"#ffff00\" vlink=\"#00ffff\" alink=\"#ffc0cb\">\r\n"
-    "<CENTER><BR><H2>Tollvane</H2><HR align=\"center\" width=\"80%\">\r\n"
-    "Number of shares and indices: %u\r\n"
-    "<HR align=\"center\" width=\"80%\"><BR clear=\"all\">\r\n"
-    "<TABLE border=\"1\" align=\"center\" bgcolor=\"#0090bf\">\r\n";
-
-std::string headFor(unsigned entries) {
-  std::string head = kHead;
-  head.replace(head.find("%u"), 2, std::to_string(entries));
-  return head;
-}
-
 const char* const kHeaderRow =
     "<TR><TH bgcolor=\"#00a0cf\">Name</TH><TH bgcolor=\"#00a0cf\">Rank</TH><TH bgcolor=\"#00a0cf\" colspan=\"2\">15-03-2004</TH>\r\n"
     "<TH bgcolor=\"#00a0cf\" colspan=\"2\">01-03-2004</TH><TH bgcolor=\"#00a0cf\">Move</TH></TR>\r\n";
 
 TEST(HtmlRankingReport, EmptyLaterListGoesFromTheTableStartToItsEnd) {
-  EXPECT_EQ(rankingReportOf("", ""), headFor(0) + kRankingTableEnd);
+  EXPECT_EQ(rankingReportOf("", ""), htmlHead(0) + kRankingTableEnd);
 }
 
 TEST(HtmlRankingReport, WritesAHeaderRowBeforeEvery25Rows) {
   for (int lines : {1, 25, 26, 51, 52}) {
     SCOPED_TRACE(lines);
-    std::string later;
-    for (int i = 1; i <= lines; ++i) later += quoteLine("C" + std::to_string(i), "N", "1");
-    const std::string report = rankingReportOf(quoteLine("C1", "N", "1") + quoteLine("C2", "N", "1"), later);
-    ASSERT_EQ(report.rfind(headFor(2), 0), 0u);
-    std::size_t at = headFor(2).size();
+    std::vector<std::string> codes;
+    for (int i = 1; i <= lines; ++i) codes.push_back("C" + std::to_string(i));
+    const std::string report = rankingReportOf(codeList({"C1", "C2"}), codeList(codes));
+    ASSERT_EQ(report.rfind(htmlHead(2), 0), 0u);
+    std::size_t at = htmlHead(2).size();
     for (int row = 1; row <= lines; ++row) {
       if ((row - 1) % 25 == 0) {
         ASSERT_EQ(report.compare(at, std::string(kHeaderRow).size(), kHeaderRow), 0) << "before row " << row;

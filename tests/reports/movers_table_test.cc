@@ -1,8 +1,12 @@
+// Tests of the movers table: its three orders, its tooltips and its rows.
 #include "reports/movers_table.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <limits>
 #include <random>
 #include <string>
@@ -10,10 +14,12 @@
 
 #include "support/quote_lines.h"
 #include "support/run_on_lists.h"
+#include "support/streams.h"
 
 namespace tollvane {
 namespace {
 
+using testing::codeList;
 using testing::quoteLine;
 
 // One row of the movers table as the page shows it.
@@ -49,13 +55,6 @@ std::string moversTable(std::vector<MoverRow> rows) {
   return table + testing::kRankingTableEnd;
 }
 
-// Lists whose every line has the code and the name `code`.
-std::string listOf(const std::vector<std::string>& codes) {
-  std::string list;
-  for (const std::string& code : codes) list += quoteLine(code, code, "1");
-  return list;
-}
-
 // The part of the HTML report behind the ranking table.
 std::string moversTableOf(const std::string& earlier, const std::string& later) {
   const testing::ListRun run = testing::runOnLists(earlier, later);
@@ -64,7 +63,7 @@ std::string moversTableOf(const std::string& earlier, const std::string& later) 
 }
 
 TEST(MoversTable, OrdersTheWorkedExampleThreeWays) {
-  EXPECT_EQ(moversTableOf(listOf({"P", "Q", "R", "S", "T"}), listOf({"R", "P", "T", "Q", "S"})),
+  EXPECT_EQ(moversTableOf(codeList({"P", "Q", "R", "S", "T"}), codeList({"R", "P", "T", "Q", "S"})),
             moversTable({
                 {"R", 2, "down.gif", 1, "Q", 2, "R", -2},
                 {"T", 2, "down.gif", 3, "P", 1, "T", -2},
@@ -82,17 +81,17 @@ TEST(MoversTable, ShowsTheTooltipOfTheSlotNotOfTheMover) {
       kEmptyRow,
       {"", 0, "equal.gif", 5, "", 0, "", 0},  // slot 5 holds T, which matched
   };
-  EXPECT_EQ(moversTableOf(listOf({"P", "Q", "R", "S", "T"}), listOf({"X", "T", "P", "R"})), moversTable(rows));
+  EXPECT_EQ(moversTableOf(codeList({"P", "Q", "R", "S", "T"}), codeList({"X", "T", "P", "R"})), moversTable(rows));
 }
 
 TEST(MoversTable, ShowsTwentyEmptyRowsWithoutAMatchedLine) {
-  EXPECT_EQ(moversTableOf(listOf({"P", "Q"}), listOf({"X", "Y"})), moversTable({}));
+  EXPECT_EQ(moversTableOf(codeList({"P", "Q"}), codeList({"X", "Y"})), moversTable({}));
   EXPECT_EQ(moversTableOf("", ""), moversTable({}));
 }
 
 TEST(MoversTable, KeepsRecordingOrderForEqualShiftsAndPutsZeroBetween) {
   // A +4 / -4 pair and an unchanged rank: A moves 1 -> 5, E moves 5 -> 1, C stays.
-  EXPECT_EQ(moversTableOf(listOf({"A", "B", "C", "D", "E"}), listOf({"E", "B", "C", "D", "A"})),
+  EXPECT_EQ(moversTableOf(codeList({"A", "B", "C", "D", "E"}), codeList({"E", "B", "C", "D", "A"})),
             moversTable({
                 {"E", 4, "down.gif", 1, "A", 4, "E", -4},
                 {"A", 4, "up.gif", 5, "B", 0, "B", 0},
@@ -104,7 +103,7 @@ TEST(MoversTable, KeepsRecordingOrderForEqualShiftsAndPutsZeroBetween) {
 
 TEST(MoversTable, RecordsEveryLineOfARepeatedCode) {
   // Q is matched three times; the entries beyond the earlier list show 0.
-  EXPECT_EQ(moversTableOf(listOf({"P", "Q"}), listOf({"Q", "Q", "Q", "P"})),
+  EXPECT_EQ(moversTableOf(codeList({"P", "Q"}), codeList({"Q", "Q", "Q", "P"})),
             moversTable({
                 {"P", 3, "up.gif", 0, "P", 3, "Q", -1},
                 {"Q", 1, "down.gif", 1, "Q", 1, "Q", 0},
@@ -127,13 +126,41 @@ TEST(MoversTable, HandlesListsBeyondTheOriginal511Slots) {
   for (int i = 1; i <= 700; ++i) earlier.push_back("C" + std::to_string(i));
   std::vector<std::string> later(earlier.rbegin(), earlier.rend());
   for (int i = 0; i < 100; ++i) later.push_back("C1");
-  const std::string table = moversTableOf(listOf(earlier), listOf(later));
+  const std::string table = moversTableOf(codeList(earlier), codeList(later));
   // The largest shift: C1 at 800 against 1. Rows stay twenty.
   EXPECT_EQ(table.find("<TR><TD align=\"left\">&nbsp;C1</TD><TD align=\"right\">799&nbsp;</TD>"),
             table.find("<TR><TD"));
   std::size_t rows = 0;
   for (std::size_t at = table.find("<TR><TD"); at != std::string::npos; at = table.find("<TR><TD", at + 1)) ++rows;
   EXPECT_EQ(rows, kMoverRows);
+}
+
+TEST(MoversSelection, GivesTheSlotsWhereTheEntriesOfEachOrderWereRecorded) {
+  // The worked example's shifts in recording order: R -2, P +1, T -2, Q +2, S +1.
+  ShareTable table;
+  std::size_t count = 0;
+  const std::uint32_t earlierRanks[] = {3, 1, 5, 2, 4};
+  for (std::uint32_t laterRank = 1; laterRank <= 5; ++laterRank) {
+    recordMover(table, count, laterRank, earlierRanks[laterRank - 1]);
+  }
+  const TopMovers top = selectTopMovers(table, count);
+  ASSERT_EQ(top.shown, 5u);
+  const std::vector<std::size_t> abs(top.abs, top.abs + 5), right(top.right, top.right + 5),
+      left(top.left, top.left + 5);
+  EXPECT_EQ(abs, (std::vector<std::size_t>{1, 3, 4, 2, 5}));
+  EXPECT_EQ(right, (std::vector<std::size_t>{4, 2, 5, 1, 3}));
+  EXPECT_EQ(left, (std::vector<std::size_t>{1, 3, 2, 5, 4}));
+
+  // Beyond twenty entries only twenty are shown: here the last twenty of 25
+  // growing shifts, largest first.
+  std::size_t many = 0;
+  for (std::uint32_t laterRank = 1; laterRank <= 25; ++laterRank) recordMover(table, many, 2 * laterRank, laterRank);
+  const TopMovers top20 = selectTopMovers(table, many);
+  ASSERT_EQ(top20.shown, kMoverRows);
+  EXPECT_EQ(top20.abs[0], 25u);
+  EXPECT_EQ(top20.abs[kMoverRows - 1], 6u);
+  EXPECT_EQ(top20.left[0], 1u);
+  EXPECT_EQ(top20.left[kMoverRows - 1], 20u);
 }
 
 // The ordering as the restart exchange sort does it, with slot 0 as the
@@ -171,28 +198,38 @@ void literalSortMovers(std::vector<ShareRecord>& slots, std::size_t moverCount) 
               exchangePair(&ShareRecord::shiftLeft, &ShareRecord::nameLeft));
 }
 
-void expectSameRecord(const ShareRecord& a, const ShareRecord& b) {
-  EXPECT_STREQ(a.code, b.code);
-  EXPECT_EQ(a.earlierPrice, b.earlierPrice);
-  EXPECT_EQ(a.earlierRank, b.earlierRank);
-  EXPECT_EQ(a.shiftAbs, b.shiftAbs);
-  EXPECT_STREQ(a.nameAbs, b.nameAbs);
-  EXPECT_EQ(a.shiftRight, b.shiftRight);
-  EXPECT_STREQ(a.nameRight, b.nameRight);
-  EXPECT_EQ(a.shiftLeft, b.shiftLeft);
-  EXPECT_STREQ(a.nameLeft, b.nameLeft);
+// The movers table as writeMoversTable writes it from `top`.
+std::string writtenTable(const ShareTable& table, const TopMovers& top) {
+  std::string out;
+  TextWriter report(std::make_unique<testing::MemorySink>(out));
+  writeMoversTable(report, table, top);
+  EXPECT_TRUE(report.close());
+  return out;
 }
 
-TEST(MoversSort, AgreesWithTheRestartExchangeSort) {
+// The movers table read off slots 1 to 20 of tables sorted in place.
+std::string tableOfSortedSlots(const std::vector<ShareRecord>& slots) {
+  std::vector<MoverRow> rows;
+  for (std::size_t m = 1; m <= kMoverRows; ++m) {
+    const ShareRecord& r = slots[m];
+    const char* image = r.shiftAbs < 0 ? "down.gif" : r.shiftAbs == 0 ? "equal.gif" : "up.gif";
+    rows.push_back({r.nameAbs, static_cast<unsigned>(std::abs(std::int64_t{r.shiftAbs})), image,
+                    static_cast<unsigned>(r.earlierRank), r.nameRight, r.shiftRight, r.nameLeft, r.shiftLeft});
+  }
+  return moversTable(rows);
+}
+
+TEST(MoversSelection, AgreesWithTheRestartExchangeSort) {
   std::mt19937 random(20240315);
   for (int round = 0; round < 400; ++round) {
-    const std::size_t count = random() % 40;
-    // Mostly a few distinct shifts with many ties; every fourth table spreads
-    // them over the whole 32-bit range.
+    // Mostly fewer than twenty entries or a few dozen, now and then some
+    // hundreds; mostly a few distinct shifts with many ties, and every fourth
+    // table spreads them over the whole 32-bit range.
+    const std::size_t count = round % 50 == 7 ? 200 + random() % 200 : random() % 64;
     const unsigned spread = round % 4 == 3 ? 1u << 30 : 1 + static_cast<unsigned>(random() % 6);
     ShareTable table;
-    for (std::size_t slot = 1; slot <= count + 3; ++slot) {
-      ShareRecord& r = table[slot];
+    for (std::size_t slot = 1; slot <= count + kMoverRows; ++slot) {
+      ShareRecord& r = table.slotGrowing(slot);
       std::snprintf(r.code, sizeof r.code, "C%zu", slot);
       r.earlierRank = static_cast<std::int32_t>(random() % 2 ? slot : 0);
       r.earlierPrice = static_cast<double>(slot);
@@ -210,15 +247,13 @@ TEST(MoversSort, AgreesWithTheRestartExchangeSort) {
     std::vector<ShareRecord> literal(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) literal[i] = table[i];
 
-    sortMovers(table, count);
+    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(count) + " entries");
+    const TopMovers top = selectTopMovers(table, count);
+    EXPECT_EQ(top.shown, std::min(count, kMoverRows));
+    // Every row of the three columns and every tooltip, as the page shows them.
     literalSortMovers(literal, count);
-    for (std::size_t slot = 1; slot < table.size(); ++slot) {
-      SCOPED_TRACE("round " + std::to_string(round) + ", slot " + std::to_string(slot));
-      // Slot 0 is left over from the exchanges and never read; every other
-      // slot must agree in every field.
-      expectSameRecord(table[slot], literal[slot]);
-      if (::testing::Test::HasFailure()) return;
-    }
+    EXPECT_EQ(writtenTable(table, top), tableOfSortedSlots(literal));
+    if (::testing::Test::HasFailure()) return;
   }
 }
 

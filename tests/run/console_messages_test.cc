@@ -12,7 +12,6 @@
 
 #include "support/quote_lines.h"
 #include "support/run_on_lists.h"
-#include "support/run_on_lists.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 
@@ -161,13 +160,77 @@ TEST(ConsoleMessages, AConsoleNobodyReadsDoesNotStopTheRun) {
   EXPECT_TRUE(dir.read("tollvane.html").ends_with(testing::kRankingTableEnd));
 }
 
-TEST(ConsoleMessages, RunsTheExampleLists) {
-  TempDir dir;
+void exampleLists(const TempDir& dir) {
   dir.write("20240301", testing::readFile(std::string(TOLLVANE_EXAMPLES) + "/20240301"));
   dir.write("20240315", testing::readFile(std::string(TOLLVANE_EXAMPLES) + "/20240315"));
+}
+
+// The reports of the example lists, checked in once and checked against the
+// model of the tool in tests/model.
+std::string expectedReport(const char* name) { return testing::readFile(std::string(TOLLVANE_EXPECTED) + "/" + name); }
+
+TEST(ConsoleMessages, RunsTheExampleLists) {
+  TempDir dir;
+  exampleLists(dir);
   const testing::ToolResult result = runTool(dir.path(), {"20240301", "20240315"});
   EXPECT_EQ(result.standardOutput, kCreated);
+  EXPECT_EQ(result.standardError, "");
   EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.read("TOLLVANE.PRN"), expectedReport("TOLLVANE.PRN"));
+  EXPECT_EQ(dir.read("tollvane.html"), expectedReport("tollvane.html"));
+}
+
+// A report opened on a descriptor that was closed at the start would also
+// take every console message written after it.
+TEST(ConsoleMessages, ClosedStandardStreamsNeverReachAReport) {
+  struct Outcome {
+    const char* name;
+    std::function<void(const TempDir&)> setUp;
+  };
+  const Outcome outcomes[] = {
+      {"a complete run", exampleLists},
+      {"later list cannot be opened",
+       [](const TempDir& d) {
+         exampleLists(d);
+         ASSERT_EQ(::unlink(d.file("20240315").c_str()), 0);
+         makeDirectory(d, "20240315");
+       }},
+      {"later list cannot be read",
+       [](const TempDir& d) {
+         exampleLists(d);
+         ASSERT_EQ(::unlink(d.file("20240315").c_str()), 0);
+         makeLink(d, "/proc/self/mem", "20240315");
+       }},
+  };
+  const std::vector<std::string> dates = {"20240301", "20240315"};
+  for (const Outcome& outcome : outcomes) {
+    SCOPED_TRACE(outcome.name);
+    TempDir normal;
+    outcome.setUp(normal);
+    const testing::ToolResult expected = runTool(normal.path(), dates);
+    ASSERT_TRUE(normal.exists("TOLLVANE.PRN"));
+    ASSERT_TRUE(normal.exists("tollvane.html"));
+    for (int closed = 1; closed < 8; ++closed) {
+      testing::ToolOptions options;
+      std::string trace = "closed:";
+      for (int fd = 0; fd < 3; ++fd) {
+        if ((closed & (1 << fd)) == 0) continue;
+        options.closedDescriptors.push_back(fd);
+        trace += " " + std::to_string(fd);
+      }
+      SCOPED_TRACE(trace);
+      TempDir dir;
+      outcome.setUp(dir);
+      const testing::ToolResult result = runTool(dir.path(), dates, options);
+      EXPECT_EQ(result.exitStatus, expected.exitStatus);
+      if ((closed & 2) == 0) {
+        EXPECT_EQ(result.standardOutput, expected.standardOutput);
+      }
+      EXPECT_EQ(result.standardError, "");
+      EXPECT_EQ(dir.read("TOLLVANE.PRN"), normal.read("TOLLVANE.PRN"));
+      EXPECT_EQ(dir.read("tollvane.html"), normal.read("tollvane.html"));
+    }
+  }
 }
 
 }  // namespace

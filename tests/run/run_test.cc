@@ -1,6 +1,7 @@
 // Failures in the middle of a run, through the run's own seams: a list that
 // disappears before it is opened, reads that fail part-way, and reports that
-// cannot be written. Also the same faults from the real file system.
+// cannot be written, a directory another run holds. Also the same faults
+// from the real file system.
 #include "run/run.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/directory_lock.h"
 #include "support/quote_lines.h"
 #include "support/run_on_lists.h"
 #include "support/run_in_process.h"
@@ -105,32 +107,70 @@ std::function<std::unique_ptr<ByteSink>(const std::string&, std::unique_ptr<Byte
   };
 }
 
-TEST(RunFailures, TextReportThatCannotBeWrittenStopsTheRun) {
-  for (bool failClose : {false, true}) {
-    SCOPED_TRACE(failClose ? "close fails" : "writes fail");
+TEST(RunFailures, ReportThatCannotBeWrittenIsReportedWhenClosed) {
+  struct Case {
+    const char* name;
+    const char* failing;
+    bool failClose;
+    const char* console;
+  };
+  const Case cases[] = {
+      {"text report writes fail", "TOLLVANE.PRN", false, "Error: cannot write file TOLLVANE.PRN\r\n"},
+      {"text report close fails", "TOLLVANE.PRN", true, "Error: cannot write file TOLLVANE.PRN\r\n"},
+      {"HTML report writes fail", "tollvane.html", false,
+       "File TOLLVANE.PRN created.\r\nError: cannot write file tollvane.html\r\n"},
+      {"HTML report close fails", "tollvane.html", true,
+       "File TOLLVANE.PRN created.\r\nError: cannot write file tollvane.html\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Scene scene;
     std::string captured;
-    scene.files.wrapReport = failingReport("TOLLVANE.PRN", captured, failClose);
+    scene.files.wrapReport = failingReport(c.failing, captured, c.failClose);
     const testing::RunResult result = scene.run();
-    EXPECT_EQ(result.console, "Error: cannot write file TOLLVANE.PRN\r\n");
+    EXPECT_EQ(result.console, c.console);
     EXPECT_EQ(result.exitStatus, 1);
-    // The HTML report keeps all its rows, without table end or movers table.
-    EXPECT_EQ(scene.count("tollvane.html", "<TR><TD align=\"left\">"), 3u);
-    EXPECT_EQ(scene.count("tollvane.html", kTableEnd), 0u);
+    if (std::string(c.failing) == "TOLLVANE.PRN") {
+      // The HTML report keeps all its rows, without table end or movers table.
+      EXPECT_EQ(scene.count("tollvane.html", "<TR><TD align=\"left\">"), 3u);
+      EXPECT_EQ(scene.count("tollvane.html", kTableEnd), 0u);
+    } else {
+      EXPECT_EQ(scene.count("TOLLVANE.PRN", "\r\n"), 5u);
+    }
   }
 }
 
-TEST(RunFailures, HtmlReportThatCannotBeWrittenIsReportedAfterTheTextReport) {
-  for (bool failClose : {false, true}) {
-    SCOPED_TRACE(failClose ? "close fails" : "writes fail");
-    Scene scene;
-    std::string captured;
-    scene.files.wrapReport = failingReport("tollvane.html", captured, failClose);
+// A run in a directory whose lock another run holds must not truncate the
+// reports that run is writing or has announced.
+TEST(RunFailures, DirectoryLockedByAnotherRunLeavesEveryFileAlone) {
+  Scene scene;
+  scene.dir.write("TOLLVANE.PRN", "another run's text report");
+  scene.dir.write("tollvane.html", "another run's HTML report");
+  {
+    const DirectoryLock other = DirectoryLock::take(scene.dir.path().c_str());
+    ASSERT_EQ(other.state(), DirectoryLock::State::kHeld);
     const testing::RunResult result = scene.run();
-    EXPECT_EQ(result.console, "File TOLLVANE.PRN created.\r\nError: cannot write file tollvane.html\r\n");
+    EXPECT_EQ(result.console, "Fout: cannot create file TOLLVANE.PRN\r\n");
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(scene.count("TOLLVANE.PRN", "\r\n"), 5u);
+    EXPECT_EQ(scene.dir.read("TOLLVANE.PRN"), "another run's text report");
+    EXPECT_EQ(scene.dir.read("tollvane.html"), "another run's HTML report");
   }
+  // Once it is released the run takes the directory, and holds it while it
+  // writes: the reports are written under the lock.
+  scene.files.wrapReport = [&](const std::string&, std::unique_ptr<ByteSink> real) {
+    EXPECT_EQ(DirectoryLock::take(scene.dir.path().c_str()).state(), DirectoryLock::State::kHeldElsewhere);
+    return real;
+  };
+  EXPECT_EQ(scene.run().exitStatus, 0);
+  EXPECT_EQ(DirectoryLock::take(scene.dir.path().c_str()).state(), DirectoryLock::State::kHeld);
+}
+
+TEST(RunFailures, DirectoryThatCannotBeLockedIsWrittenUnlocked) {
+  Scene scene;
+  scene.files.lockDirectory = [] { return DirectoryLock(); };
+  const testing::RunResult result = scene.run();
+  EXPECT_EQ(result.console, "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\n");
+  EXPECT_EQ(result.exitStatus, 0);
 }
 
 TEST(RunFailures, ReportsLinkedToAFullDeviceAreWriteErrors) {
@@ -176,21 +216,29 @@ TEST(RunFailures, ListWhoseFirstReadFailsIsAReadError) {
 }
 
 TEST(RunFailures, ReadOnlyDirectoryCannotTakeTheReports) {
-  // Root may write anywhere; then the tool runs as nobody in a directory
-  // that only root may write, otherwise the directory is made read-only.
+  // Root may write anywhere: then the tool runs as nobody, without groups,
+  // in a directory that only root may write. It starts in that directory
+  // and from a binary opened before it changes user, so that neither the
+  // build tree nor the temporary directory's parents need to be reachable.
   TempDir dir;
   dir.write("20240301", kEarlier);
   dir.write("20240315", kLater);
+  for (const char* list : {"20240301", "20240315"}) ASSERT_EQ(::chmod(dir.file(list).c_str(), 0644), 0);
   testing::ToolOptions options;
   if (::geteuid() == 0) {
     options.user = 65534;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   } else {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    if (::access(dir.path().c_str(), W_OK) == 0) {
+      ::chmod(dir.path().c_str(), 0755);
+      GTEST_SKIP() << "this user may write into a read-only directory (a capability) without being root";
+    }
   }
   const testing::ToolResult result = testing::runTool(dir.path(), {"20240301", "20240315"}, options);
   ::chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(result.standardOutput, "Fout: cannot create file TOLLVANE.PRN\r\n");
+  EXPECT_EQ(result.standardError, "");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_FALSE(dir.exists("TOLLVANE.PRN"));
   EXPECT_FALSE(dir.exists("tollvane.html"));

@@ -22,6 +22,8 @@ class DirectoryFileSystem final : public FileSystem {
   std::function<void(const std::string&)> beforeOpen;
   // Wraps each opened list, to make its reads fail for instance.
   std::function<std::unique_ptr<ByteSource>(std::unique_ptr<ByteSource>)> wrapList;
+  // Replaces the lock on the directory, to lock nothing for instance.
+  std::function<DirectoryLock()> lockDirectory;
   // Wraps each created report.
   std::function<std::unique_ptr<ByteSink>(const std::string&, std::unique_ptr<ByteSink>)> wrapReport;
 
@@ -40,8 +42,13 @@ class DirectoryFileSystem final : public FileSystem {
     return sink;
   }
 
-  std::unique_ptr<ByteSink> createLockedFile(const char* path) override {
-    std::unique_ptr<ByteSink> sink = real_.createLockedFile(full(path).c_str());
+  // Locks the directory itself, as the real file system locks the current one.
+  DirectoryLock lockReportDirectory() override {
+    return lockDirectory ? lockDirectory() : DirectoryLock::take(directory_.c_str());
+  }
+
+  std::unique_ptr<ByteSink> createLockedReport(const char* path) override {
+    std::unique_ptr<ByteSink> sink = real_.createLockedReport(full(path).c_str());
     if (sink && wrapReport) sink = wrapReport(path, std::move(sink));
     return sink;
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tollvane::testing {
 
@@ -13,6 +14,13 @@ inline std::string quoteLine(const std::string& code, const std::string& name, c
   line += name;
   if (line.size() < 30) line.append(30 - line.size(), ' ');
   return line + price + "\r\n";
+}
+
+// A list whose every line has the code and the name `code` and the price 1.
+inline std::string codeList(const std::vector<std::string>& codes) {
+  std::string list;
+  for (const std::string& code : codes) list += quoteLine(code, code, "1");
+  return list;
 }
 
 }  // namespace tollvane::testing

@@ -4,14 +4,11 @@
 
 #include <string>
 
+#include "support/html_report_parts.h"
 #include "support/run_in_process.h"
 #include "support/temp_dir.h"
 
 namespace tollvane::testing {
-
-// The line that ends the ranking table, and the document a first time.
-inline constexpr const char* kRankingTableEnd =
-    "</TABLE><HR align=\"center\" width=\"87%\"></CENTER></BODY></HTML>\r\n";
 
 struct ListRun {
   int exitStatus;

@@ -1,4 +1,4 @@
-#include "platform/line_scan.h"
+#include "lists/line_scan.h"
 
 #include <gtest/gtest.h>
 

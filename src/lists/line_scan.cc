@@ -1,4 +1,5 @@
-#include "platform/line_scan.h"
+// The fixed-column scan of one quote-list read and the trimming of its fields.
+#include "lists/line_scan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +25,13 @@ void scanQuoteLine(const char* line, char* code, char* name, double& price) {
   double value = 0;
   const char* stop = nullptr;
   if (scanPrice(p, end, value, stop)) price = value;
+}
+
+void trimTrailingBlanks(char* field, std::size_t width) {
+  field[width] = '\0';
+  std::size_t length = 0;
+  while (length < width && field[length] != '\0') ++length;
+  while (length > 0 && isBlank(field[length - 1])) field[--length] = '\0';
 }
 
 }  // namespace tollvane

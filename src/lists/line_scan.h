@@ -1,5 +1,6 @@
 // The formatted scan of one quote-list read with the pattern "%10c%20c%lf":
-// ten characters of code, twenty of name, then white space and a price.
+// ten characters of code, twenty of name, then white space and a price; and
+// the trimming of the two text fields after it.
 #pragma once
 
 #include <cstddef>
@@ -17,5 +18,10 @@ inline constexpr std::size_t kNameWidth = 20;
 // not reach is written: the rest of a short field and every field behind the
 // end keep their bytes. Nothing is terminated.
 void scanQuoteLine(const char* line, char* code, char* name, double& price);
+
+// Puts a terminator behind a scanned field's `width` characters and turns its
+// trailing TABs and SPACEs into terminators too; any other byte, a newline
+// included, ends the removal. Bytes behind the first terminator stay.
+void trimTrailingBlanks(char* field, std::size_t width);
 
 }  // namespace tollvane

@@ -1,0 +1,36 @@
+// A thread with a fixed, fully mapped stack for the whole run.
+#include "platform/reserved_stack.h"
+
+#include <pthread.h>
+
+namespace tollvane {
+namespace {
+
+struct Call {
+  int (*function)(void*);
+  void* argument;
+  int result;
+};
+
+void* callThrough(void* call) {
+  Call& c = *static_cast<Call*>(call);
+  c.result = c.function(c.argument);
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<int> callOnReservedStack(std::size_t bytes, int (*function)(void*), void* argument) {
+  pthread_attr_t attributes;
+  if (::pthread_attr_init(&attributes) != 0) return std::nullopt;
+  Call call{function, argument, 0};
+  pthread_t thread;
+  const bool started = ::pthread_attr_setstacksize(&attributes, bytes) == 0 &&
+                       ::pthread_create(&thread, &attributes, callThrough, &call) == 0;
+  ::pthread_attr_destroy(&attributes);
+  if (!started) return std::nullopt;
+  ::pthread_join(thread, nullptr);
+  return call.result;
+}
+
+}  // namespace tollvane

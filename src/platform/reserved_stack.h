@@ -1,0 +1,17 @@
+// Running a function on a stack that is mapped whole before it starts.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+namespace tollvane {
+
+// Calls `function(argument)` on a thread whose stack of `bytes` is mapped
+// before the call and returns its result, or nullopt when the stack cannot be
+// mapped. Nothing the function does needs the stack to grow, so a limit on
+// memory or address space cannot stop it at a deep call or in the middle of
+// unwinding an exception: it fails here, before the function starts, or not
+// at all.
+std::optional<int> callOnReservedStack(std::size_t bytes, int (*function)(void*), void* argument);
+
+}  // namespace tollvane

@@ -1,0 +1,136 @@
+// The binary under limits on file size and memory: each ends the run with a
+// complete result or exactly one message, never by a signal.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+#include "support/quote_lines.h"
+#include "support/run_tool.h"
+#include "support/temp_dir.h"
+
+namespace tollvane {
+namespace {
+
+using testing::runTool;
+using testing::TempDir;
+
+const std::vector<std::string> kDates = {"20240301", "20240315"};
+const std::string kCreated = "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\n";
+
+// Two lists of `lines` numbered entries, the later one in reverse order.
+void numberedLists(const TempDir& dir, int lines) {
+  std::string earlier;
+  std::string later;
+  for (int i = 1; i <= lines; ++i) {
+    earlier += testing::quoteLine("C" + std::to_string(1000000 + i), "SHARE " + std::to_string(i), std::to_string(i) + ".5");
+    later += testing::quoteLine("C" + std::to_string(1000000 + lines + 1 - i), "SHARE " + std::to_string(i),
+                                std::to_string(i) + ".25");
+  }
+  dir.write(kDates[0], earlier);
+  dir.write(kDates[1], later);
+}
+
+TEST(Limits, AFileSizeLimitIsAWriteError) {
+  TempDir normal;
+  numberedLists(normal, 50);
+  ASSERT_EQ(runTool(normal.path(), kDates).exitStatus, 0);
+  const std::string text = normal.read("TOLLVANE.PRN");
+  const std::string html = normal.read("tollvane.html");
+  ASSERT_LT(text.size(), html.size());
+
+  struct Case {
+    const char* name;
+    rlim_t limit;
+    std::string console;
+    int exitStatus;
+  };
+  const Case cases[] = {
+      {"no byte may be written", 0, "Error: cannot write file TOLLVANE.PRN\r\n", 1},
+      {"the text report misses its last byte", text.size() - 1, "Error: cannot write file TOLLVANE.PRN\r\n", 1},
+      {"the text report just fits", text.size(), "File TOLLVANE.PRN created.\r\nError: cannot write file tollvane.html\r\n", 1},
+      {"the HTML report misses its last byte", html.size() - 1,
+       "File TOLLVANE.PRN created.\r\nError: cannot write file tollvane.html\r\n", 1},
+      {"both reports fit", html.size(), kCreated, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    numberedLists(dir, 50);
+    testing::ToolOptions options;
+    options.limits.push_back({RLIMIT_FSIZE, c.limit});
+    const testing::ToolResult result = runTool(dir.path(), kDates, options);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.standardOutput, c.console);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    // Each report holds what fitted under the limit.
+    EXPECT_EQ(dir.read("TOLLVANE.PRN"), text.substr(0, c.limit));
+    EXPECT_EQ(dir.read("tollvane.html"), html.substr(0, c.limit));
+  }
+}
+
+// Whatever the limit on address space or data, a run that reaches its entry
+// completes or prints one memory message; below some limit the program
+// cannot even be loaded, which ends the sweep.
+TEST(Limits, AMemoryLimitEndsWithACompleteRunOrOneMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, so no run starts under such a limit";
+#endif
+  TempDir dir;
+  numberedLists(dir, 50);
+  const std::string noMemory = "Error: cannot allocate enough memory\r\n";
+  const auto run = [&](int resource, rlim_t limit) {
+    testing::ToolOptions options;
+    options.limits.push_back({resource, limit});
+    return runTool(dir.path(), kDates, options);
+  };
+  constexpr rlim_t kStep = 4096;
+  for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    SCOPED_TRACE(resource == RLIMIT_AS ? "address space" : "data");
+    rlimit current{};
+    ASSERT_EQ(::getrlimit(resource, &current), 0);
+    if (current.rlim_max != RLIM_INFINITY) {
+      GTEST_SKIP() << "this environment already has a hard limit on " << (resource == RLIMIT_AS ? "address space" : "data")
+                   << ", which the sweep could not raise";
+    }
+    // The smallest limit, in steps, under which a run completes.
+    rlim_t high = rlim_t{1} << 24;
+    while (run(resource, high).exitStatus != 0) {
+      ASSERT_LT(high, rlim_t{1} << 32) << "no run completes under any limit";
+      high *= 2;
+    }
+    rlim_t low = 0;
+    while (high - low > kStep) {
+      const rlim_t middle = (low + high) / 2 / kStep * kStep;
+      (run(resource, middle).exitStatus == 0 ? high : low) = middle;
+    }
+    // Down from a little above it until the program no longer loads.
+    int runs = 0;
+    int messages = 0;
+    for (rlim_t limit = high + 64 * kStep; limit >= kStep && runs < 400; limit -= kStep, ++runs) {
+      SCOPED_TRACE(std::to_string(limit) + " bytes");
+      const testing::ToolResult result = run(resource, limit);
+      ASSERT_EQ(result.signal, 0);
+      if (result.exitStatus != 0 && result.exitStatus != 1) {
+        // The loader gave up: the program never reached its entry.
+        ASSERT_EQ(result.exitStatus, 127) << result.standardError;
+        break;
+      }
+      if (result.exitStatus == 0) {
+        ASSERT_EQ(result.standardOutput, kCreated);
+      } else {
+        ++messages;
+        ASSERT_TRUE(result.standardOutput == noMemory || result.standardOutput == "File TOLLVANE.PRN created.\r\n" + noMemory)
+            << result.standardOutput;
+      }
+      ASSERT_EQ(result.standardError, "");
+    }
+    EXPECT_GT(messages, 0) << "the sweep never reached a limit that stops the run";
+    ::testing::Test::RecordProperty(resource == RLIMIT_AS ? "addressSpaceRuns" : "dataRuns", runs);
+  }
+}
+
+}  // namespace
+}  // namespace tollvane
