@@ -18,8 +18,8 @@ struct EarlierListResult {
 
 // Reads the earlier list to its end: read n goes to slot n (its code, its
 // name and its price; code and name trimmed). The reports do not show the
-// earlier names; the page and the CSV show those of dropped lines. Grows the table as needed; throws
-// std::bad_alloc when it cannot.
+// earlier names; the page and the CSV show those of dropped lines. Grows the
+// table as needed; throws std::bad_alloc when it cannot.
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table);
 
 }  // namespace tollvane
