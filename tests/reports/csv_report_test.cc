@@ -43,6 +43,25 @@ TEST(CsvField, QuotesOnlyWhatNeedsIt) {
   }
 }
 
+// Every byte alone: quoted exactly when it is a comma, a double quote, CR
+// or LF, and read back by a CSV reader as its code page 850 character.
+TEST(CsvField, EveryByteReadsBackAsItsCharacter) {
+  for (unsigned byte = 1; byte < 256; ++byte) {
+    SCOPED_TRACE(byte);
+    const char text[2] = {static_cast<char>(byte), '\0'};
+    const std::string field(csvField(text, kNameWidth).text);
+    const bool special = byte == ',' || byte == '"' || byte == '\r' || byte == '\n';
+    ASSERT_EQ(field.size() >= 2 && field.front() == '"' && field.back() == '"', special);
+    std::string value = special ? field.substr(1, field.size() - 2) : field;
+    if (byte == '"') {
+      EXPECT_EQ(value, "\"\"");
+      value = "\"";
+    }
+    const Utf8Sequence& utf8 = kCodePage850Utf8[byte];
+    EXPECT_EQ(value, std::string(utf8.bytes, utf8.size));
+  }
+}
+
 // A run with --csv in a fresh directory; returns the CSV.
 std::string csvOfRun(const std::string& earlier, const std::string& later) {
   testing::TempDir dir;

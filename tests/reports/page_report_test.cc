@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "reports/code_page_850.h"
 #include "support/quote_lines.h"
 #include "support/run_in_process.h"
 #include "support/temp_dir.h"
@@ -14,7 +15,7 @@ namespace {
 
 using testing::quoteLine;
 
-TEST(PageText, ConvertsAndEscapesEveryByte) {
+TEST(PageText, ConvertsAndEscapesKnownNames) {
   struct Case {
     std::string text;
     std::size_t width;
@@ -52,6 +53,28 @@ bool isUtf8(const std::string& bytes) {
     i += length;
   }
   return true;
+}
+
+// Every byte alone: the page text is well-formed UTF-8 that holds no
+// markup character and no control character that HTML forbids, and every
+// byte but those few is its code page 850 character.
+TEST(PageText, EveryByteBecomesTextThatHtmlAllows) {
+  for (unsigned byte = 1; byte < 256; ++byte) {
+    SCOPED_TRACE(byte);
+    const char name[2] = {static_cast<char>(byte), '\0'};
+    const PageText text = pageText(name, kNameWidth);
+    const std::string page(text.text, text.size);
+    ASSERT_TRUE(isUtf8(page));
+    EXPECT_EQ(page.find_first_of("<>\"'"), std::string::npos);
+    if (std::string_view("&<>\"'").find(name[0]) != std::string_view::npos) {
+      EXPECT_TRUE(page.starts_with('&') && page.ends_with(';')) << page;  // a character reference
+      continue;
+    }
+    EXPECT_EQ(page.find('&'), std::string::npos);
+    const bool forbidden = (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\f' && byte != '\r') || byte == 0x7F;
+    const Utf8Sequence& utf8 = kCodePage850Utf8[byte];
+    EXPECT_EQ(page, forbidden ? "\xEF\xBF\xBD" : std::string(utf8.bytes, utf8.size));
+  }
 }
 
 std::size_t count(const std::string& text, const std::string& piece) {
