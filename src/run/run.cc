@@ -38,7 +38,7 @@ void printHelp(TextWriter& console) {
       "\n"
       "EARLIER and LATER are dates written yyyymmdd, the earlier first. Each is\n"
       "also the name of its quote list, read from the current directory (or DIR);\n"
-      "text behind the digits is part of the name only: 20240301.txt works.\n"
+      "the name may go on after the date: 20240301.txt works.\n"
       "\n"
       "Options:\n"
       "  -C DIR, --directory=DIR  work in DIR: read the lists there and write every\n"
