@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   // written is reported as such.
   std::signal(SIGPIPE, SIG_IGN);
   tollvane::PosixFileSystem files;
-  tollvane::TextWriter console(tollvane::standardOutput(), true);
+  tollvane::TextWriter console(tollvane::standardOutput(), {.flushEachWrite = true, .bufferSize = 1024});
   const char* const* first = argv + (argc > 0 ? 1 : 0);
   const std::span<const char* const> arguments(first, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
   return tollvane::run(arguments, files, console);
