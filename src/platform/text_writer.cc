@@ -11,22 +11,29 @@ namespace tollvane {
 TextWriter::TextWriter(std::unique_ptr<ByteSink> sink, TextWriterOptions options)
     : sink_(std::move(sink)),
       options_(options),
-      capacity_(std::max<std::size_t>(options.bufferSize, 1)),
+      capacity_(std::max(options.bufferSize, kMinBufferSize)),
       buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
 
 TextWriter::~TextWriter() { close(); }
 
 namespace {
 
-// The number of decimal digits of `magnitude`. A right-aligned number is
-// converted straight into its place, which this gives.
+// The number of decimal digits of `magnitude`, which std::to_chars then
+// writes straight into their place. Independent comparisons, no loop.
 std::size_t digitCount(unsigned magnitude) {
-  std::size_t count = 1;
-  for (unsigned long long limit = 10; limit <= magnitude; limit *= 10) ++count;
-  return count;
+  static_assert(sizeof magnitude == 4, "at most ten digits");
+  return 1u + (magnitude >= 10u) + (magnitude >= 100u) + (magnitude >= 1000u) + (magnitude >= 10000u) +
+         (magnitude >= 100000u) + (magnitude >= 1000000u) + (magnitude >= 10000000u) +
+         (magnitude >= 100000000u) + (magnitude >= 1000000000u);
 }
 
 }  // namespace
+
+inline TextWriter::Padding TextWriter::paddingOf(Conversion conversion, std::size_t size) {
+  const unsigned pad = conversion.width > size ? static_cast<unsigned>(conversion.width - size) : 0;
+  if (conversion.leftAlign) return {0, pad, ' '};
+  return {pad, 0, conversion.zeroPad ? '0' : ' '};
+}
 
 void TextWriter::appendArgument(Conversion conversion, unsigned value) { appendNumber(conversion, value, false); }
 
@@ -35,116 +42,90 @@ void TextWriter::appendArgument(Conversion conversion, int value) {
   appendNumber(conversion, magnitude, value < 0);
 }
 
+inline char* TextWriter::placeField(Padding padding, std::size_t size) {
+  const std::size_t width = padding.before + size + padding.after;
+  if (padding.before > kBlock || padding.after > kBlock || width + kBlock > capacity_ - used_) return nullptr;
+  char* out = buffer_.get() + used_;
+  used_ += width;
+  std::memset(out, padding.fill, kBlock);
+  std::memset(out + padding.before + size, ' ', kBlock);
+  return out + padding.before;
+}
+
 void TextWriter::appendNumber(Conversion conversion, unsigned magnitude, bool negative) {
   const std::size_t digits = digitCount(magnitude);
   const std::size_t size = digits + (negative ? 1 : 0);
-  const std::size_t width = std::max<std::size_t>(conversion.width, size);
-  if (width > kBlock || width + kBlock > capacity_ - used_) {
-    char text[kBlock];
-    text[0] = '-';
-    std::to_chars(text + size - digits, text + size, magnitude);
-    appendPadded(conversion, {text, size});
-    return;
+  const Padding padding = paddingOf(conversion, size);
+  // Zeros go between the sign and the digits, blanks in front of the sign.
+  const bool signInFront = negative && padding.fill == '0';
+  if (!signInFront) {
+    if (char* at = placeField(padding, size)) {
+      if (negative) *at++ = '-';
+      std::to_chars(at, at + digits, magnitude);
+      return;
+    }
   }
-  // The field is first filled with a block of padding, then the sign and
-  // the digits go to their places.
-  char* out = buffer_.get() + used_;
-  char* digitsEnd = out + width;
-  if (conversion.leftAlign) {
-    std::memset(out + size, ' ', kBlock);
-    digitsEnd = out + size;
-    if (negative) out[0] = '-';
-  } else {
-    std::memset(out, conversion.zeroPad ? '0' : ' ', kBlock);
-    if (negative) out[conversion.zeroPad ? 0 : width - size] = '-';
-  }
-  std::to_chars(digitsEnd - digits, digitsEnd, magnitude);
-  used_ += width;
+  appendNumberPieceByPiece(padding, magnitude, negative);
+}
+
+void TextWriter::appendNumberPieceByPiece(Padding padding, unsigned magnitude, bool negative) {
+  const bool signInFront = negative && padding.fill == '0';
+  if (signInFront) appendText("-");
+  appendFill(padding.fill, padding.before);
+  if (negative && !signInFront) appendText("-");
+  const std::size_t digits = digitCount(magnitude);
+  if (digits > capacity_ - used_) flush();
+  std::to_chars(buffer_.get() + used_, buffer_.get() + used_ + digits, magnitude);
+  used_ += digits;
+  appendFill(' ', padding.after);
 }
 
 void TextWriter::appendArgument(Conversion conversion, const char* text) {
   if (!options_.translateArgumentNewlines) {
-    appendPlainString(conversion, text);
+    appendString(conversion, text, false);
     return;
   }
-  // One pass finds the end of the text or its first newline.
+  // One pass finds the end of the text or its first newline (strchrnul is
+  // the C library's, a GNU extension).
   const char* stop = strchrnul(text, '\n');
   const auto plain = static_cast<std::size_t>(stop - text);
   if (*stop == '\0') {
-    appendPlainString(conversion, {text, plain});
+    appendString(conversion, {text, plain}, false);
   } else {
-    appendPadded(conversion, {text, plain + std::strlen(stop)});
+    appendString(conversion, {text, plain + std::strlen(stop)}, true);
   }
 }
 
 void TextWriter::appendArgument(Conversion conversion, std::string_view text) {
-  if (options_.translateArgumentNewlines && text.find('\n') != std::string_view::npos) {
-    appendPadded(conversion, text);
-  } else {
-    appendPlainString(conversion, text);
-  }
+  appendString(conversion, text, options_.translateArgumentNewlines && text.find('\n') != std::string_view::npos);
 }
 
-void TextWriter::appendPlainString(Conversion conversion, std::string_view text) {
-  const std::size_t width = std::max<std::size_t>(conversion.width, text.size());
-  if (conversion.width > kBlock || width + kBlock > capacity_ - used_) {
-    appendPadded(conversion, text);
-    return;
-  }
-  char* out = buffer_.get() + used_;
-  if (conversion.leftAlign) {
-    std::memcpy(out, text.data(), text.size());
-    std::memset(out + text.size(), ' ', kBlock);
-  } else {
-    std::memset(out, ' ', kBlock);
-    std::memcpy(out + (width - text.size()), text.data(), text.size());
-  }
-  used_ += width;
-}
-
-void TextWriter::appendPadded(Conversion conversion, std::string_view text) {
-  const bool isNumber = conversion.kind != Conversion::Kind::kString;
-  auto appendValue = [&](std::string_view value) {
-    if (isNumber) {
-      appendText(value);
-    } else {
-      appendArgumentText(value);
+void TextWriter::appendString(Conversion conversion, std::string_view text, bool hasNewline) {
+  // The width counts a newline as one character, as printf does.
+  const Padding padding = paddingOf(conversion, text.size());
+  if (!hasNewline) {
+    if (char* at = placeField(padding, text.size())) {
+      std::memcpy(at, text.data(), text.size());
+      return;
     }
-  };
-  const std::size_t pad = conversion.width > text.size() ? conversion.width - text.size() : 0;
-  if (pad == 0) {
-    appendValue(text);
-  } else if (conversion.leftAlign) {
-    appendValue(text);
-    appendFill(' ', pad);
-  } else if (conversion.zeroPad && isNumber) {
-    // The zeros go between the sign and the digits.
-    if (text.front() == '-') {
-      appendText("-");
-      text.remove_prefix(1);
-    }
-    appendFill('0', pad);
-    appendText(text);
-  } else {
-    appendFill(' ', pad);
-    appendValue(text);
   }
+  appendStringPieceByPiece(padding, text, hasNewline);
 }
 
-void TextWriter::appendArgumentText(std::string_view text) {
-  if (!options_.translateArgumentNewlines) {
-    appendText(text);
-    return;
-  }
-  for (std::size_t newline; (newline = text.find('\n')) != std::string_view::npos;) {
-    appendText(text.substr(0, newline));
-    appendText("\r\n");
-    text.remove_prefix(newline + 1);
+void TextWriter::appendStringPieceByPiece(Padding padding, std::string_view text, bool hasNewline) {
+  appendFill(padding.fill, padding.before);
+  if (hasNewline && options_.translateArgumentNewlines) {
+    for (std::size_t newline; (newline = text.find('\n')) != std::string_view::npos;) {
+      appendText(text.substr(0, newline));
+      appendText("\r\n");
+      text.remove_prefix(newline + 1);
+    }
   }
   appendText(text);
+  appendFill(' ', padding.after);
 }
 
-void TextWriter::appendAcrossFlushes(std::string_view text) {
+void TextWriter::appendTextAcrossFlushes(std::string_view text) {
   while (text.size() > capacity_ - used_) {
     const std::size_t room = capacity_ - used_;
     std::memcpy(buffer_.get() + used_, text.data(), room);
@@ -156,7 +137,7 @@ void TextWriter::appendAcrossFlushes(std::string_view text) {
   used_ += text.size();
 }
 
-void TextWriter::appendFill(char c, std::size_t count) {
+void TextWriter::appendFillAcrossFlushes(char c, std::size_t count) {
   for (;;) {
     const std::size_t chunk = std::min(count, capacity_ - used_);
     std::memset(buffer_.get() + used_, c, chunk);

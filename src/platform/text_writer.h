@@ -57,22 +57,37 @@ class TextWriter final {
   bool close();
 
  private:
-  // Short texts and padding are written in blocks of this many bytes: a few
-  // moves instead of a library call.
+  // Padding is written in blocks of this many bytes: a few moves instead of
+  // a library call.
   static constexpr std::size_t kBlock = 32;
+  // Holds the digits of any number, so that they are converted in place.
+  static constexpr std::size_t kMinBufferSize = 16;
+
+  // How an argument of some size is padded to its conversion's width.
+  struct Padding {
+    unsigned before;  // `fill` characters in front of the argument
+    unsigned after;   // blanks behind it
+    char fill;        // '0' or ' '
+  };
+  static Padding paddingOf(Conversion conversion, std::size_t size);
+  // Reserves the field of an argument of `size` bytes and writes its
+  // padding in blocks; returns where the argument's bytes go. Null when
+  // the field does not fit in the buffer or needs more than a block of
+  // padding: then the padding is written piece by piece.
+  char* placeField(Padding padding, std::size_t size);
 
   // The conversion of one argument, one routine for each type.
   void appendArgument(Conversion conversion, unsigned value);
   void appendArgument(Conversion conversion, int value);
   void appendArgument(Conversion conversion, const char* text);
   void appendArgument(Conversion conversion, std::string_view text);
-  // Writes a number, its sign and its magnitude's digits, padded.
   void appendNumber(Conversion conversion, unsigned magnitude, bool negative);
-  // Writes a text without newlines padded.
-  void appendPlainString(Conversion conversion, std::string_view text);
-  // Writes an argument's `text` padded to the conversion's width: any
-  // argument, any width, across flushes.
-  void appendPadded(Conversion conversion, std::string_view text);
+  // Writes a "%s" argument, which holds a newline when `hasNewline`.
+  void appendString(Conversion conversion, std::string_view text, bool hasNewline);
+  // The general routes of the two: any padding, across flushes, newlines
+  // translated. Kept out of line, so that the common route stays short.
+  [[gnu::noinline]] void appendNumberPieceByPiece(Padding padding, unsigned magnitude, bool negative);
+  [[gnu::noinline]] void appendStringPieceByPiece(Padding padding, std::string_view text, bool hasNewline);
 
   // Writes `text` as it stands.
   void appendText(std::string_view text) {
@@ -80,14 +95,20 @@ class TextWriter final {
       std::memcpy(buffer_.get() + used_, text.data(), text.size());
       used_ += text.size();
     } else {
-      appendAcrossFlushes(text);
+      appendTextAcrossFlushes(text);
     }
   }
-  void appendAcrossFlushes(std::string_view text);
-  // Writes argument text, each "\n" as CR LF when the options say so.
-  void appendArgumentText(std::string_view text);
   // Writes `count` copies of `c`.
-  void appendFill(char c, std::size_t count);
+  void appendFill(char c, std::size_t count) {
+    if (count <= kBlock && kBlock <= capacity_ - used_) {
+      std::memset(buffer_.get() + used_, c, kBlock);
+      used_ += count;
+    } else {
+      appendFillAcrossFlushes(c, count);
+    }
+  }
+  void appendTextAcrossFlushes(std::string_view text);
+  void appendFillAcrossFlushes(char c, std::size_t count);
   void flush();
 
   std::unique_ptr<ByteSink> sink_;
