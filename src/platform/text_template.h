@@ -1,9 +1,13 @@
 // A printf-style template that the compiler checks and splits. A
-// TextTemplate is made from a string literal at compile time: its text
-// pieces, with every "\n" already CR LF, and its conversions, each checked
-// against the type of its argument. A template with more or fewer
-// conversions than arguments, a conversion of the wrong type or a conversion
-// the writer does not know does not compile.
+// TextTemplate is made from a string literal at compile time: the text in
+// front of each conversion and behind the last one, as stretches of the
+// literal that are copied as they stand, each newline marked to be written
+// as CR LF; and the conversions, each checked against the type of its
+// argument. A template with more or fewer conversions than arguments, a
+// conversion of the wrong type or one the writer does not know does not
+// compile. The stretches point into the literal, which lives as long as the
+// program, so a template is a few words that the compiler folds into the
+// print (a copy of the text inside it would be rebuilt on every call).
 //
 // Conversions: %u (unsigned), %d (int), %s (const char* or std::string_view),
 // each with an optional "-" flag (align left), "0" flag (pad a number with
@@ -53,10 +57,11 @@ class TextTemplate {
   // The widest field width.
   static constexpr std::size_t kMaxWidth = 255;
 
-  // Runs at compile time only. A template it rejects fails to compile at the
-  // call site, with one of the messages below.
+  // Implicit, so that a print takes the literal as it is written. Runs at
+  // compile time only; a template it rejects fails to compile at the call
+  // site, with one of the messages below.
   template <std::size_t N>
-  consteval TextTemplate(const char (&literal)[N]) : literal_(literal) {  // NOLINT: implicit, like a literal
+  consteval TextTemplate(const char (&literal)[N]) : literal_(literal) {
     constexpr std::array<Conversion::Kind, sizeof...(Args)> argumentKinds{conversionKindOf<Args>()...};
     std::size_t argument = 0;
     std::size_t runBegin = 0;

@@ -38,7 +38,8 @@ class TextWriter final {
 
   // One formatted write: report.print("%8u (%3u) %-21s", laterRank, earlierRank, name).
   // The template is a string literal; its arguments have exactly the types
-  // that its conversions take.
+  // that its conversions take. Inlined at every call, so that the compiler
+  // turns the template's text into stores of constants.
   template <typename... Args>
   [[gnu::always_inline]] void print(const TextTemplate<std::type_identity_t<Args>...>& text, Args... args) {
     if (closed_) return;

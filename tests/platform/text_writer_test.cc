@@ -66,6 +66,7 @@ TEST(TextWriter, PadsAndAlignsLikePrintf) {
       {printed("%05d|%-4d|%4d|%05u|%-05d", -5, -5, -5, 0u, 7), "-0005|-5  |  -5|00000|7    "},
       {printed("%-6s|%5s", std::string_view("view"), std::string_view("end!", 3)), "view  |  end"},
       {printed("%%%%"), "%%"},
+      {printed("\n\n\n\n%%\n\n%u\n", 1u), "\r\n\r\n\r\n\r\n%\r\n\r\n1\r\n"},  // as many breaks as a template may hold
       {printed(""), ""},
   };
   for (const Case& c : cases) {
