@@ -126,7 +126,7 @@ class TextTemplate {
   // Parses the conversion whose flags begin at literal[i] and moves `i`
   // behind it.
   template <std::size_t N>
-  static consteval Conversion parseConversion(const char (&literal)[N], std::size_t& i) {
+  static constexpr Conversion parseConversion(const char (&literal)[N], std::size_t& i) {
     Conversion conversion;
     for (;; ++i) {
       if (literal[i] == '-') {
