@@ -1,7 +1,9 @@
+// Number texts: price and change texts with a decimal comma, and the fixed-size text that holds them.
 #include "lists/number_text.h"
 
-#include <cfloat>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tollvane {
@@ -13,6 +15,30 @@ static_assert(std::numeric_limits<double>::is_iec559, "prices are IEEE doubles")
 #ifdef __FAST_MATH__
 #error "Fixed-decimal printing and the change computation need exact IEEE arithmetic"
 #endif
+
+void NumberText::assign(std::string_view text) {
+  size_ = 0;
+  append(text);
+}
+
+void NumberText::append(std::string_view text) {
+  const std::size_t size = std::min(text.size(), kCapacity - size_);
+  std::memcpy(text_ + size_, text.data(), size);
+  size_ += size;
+  text_[size_] = '\0';
+}
+
+void NumberText::assignFixedDecimal(double value, int decimals) {
+  size_ = formatFixedDecimal(value, decimals, text_);
+  text_[size_] = '\0';
+}
+
+void NumberText::truncate(std::size_t size) {
+  if (size < size_) {
+    size_ = size;
+    text_[size_] = '\0';
+  }
+}
 
 void toDecimalComma(NumberText& text, char find, char replacement) {
   // The point of a number text is near its end.
@@ -26,7 +52,7 @@ void toDecimalComma(NumberText& text, char find, char replacement) {
 
 NumberText formatPriceText(double price) {
   NumberText text;
-  text.print("%.3lf", price);
+  text.assignFixedDecimal(price, 3);
   // A finite price ends in a point and three decimals, the third of which
   // goes when it is 0; infinity and NaN have no point and stay as they are.
   const std::size_t size = text.size();
@@ -63,9 +89,9 @@ NumberText formatChangeText(double earlierPrice, double laterPrice) {
     t = std::floor(t + 0.5);
     t = t / 100;
   }
-  text.print("%.2lf", t);
+  text.assignFixedDecimal(t, 2);
   toDecimalComma(text, '.', ',');
-  text.append("%", 1);
+  text.append("%");
   return text;
 }
 

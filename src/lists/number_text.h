@@ -2,12 +2,47 @@
 // the percentage change, all with a decimal comma.
 #pragma once
 
-#include "platform/format.h"
+#include <cstddef>
+#include <string_view>
+
+#include "platform/fixed_decimal.h"
 
 namespace tollvane {
 
-// A number text. It holds the text of any double whole, however long.
-using NumberText = TextBuffer;
+// A NUL-terminated number text. It holds the text of any double whole,
+// however long (a price beyond 1e308 with three decimals is 314 characters),
+// and a percent sign behind it; anything past its capacity is dropped.
+class NumberText final {
+ public:
+  static constexpr std::size_t kCapacity = kFixedDecimalCapacity + 1;
+
+  NumberText() { text_[0] = '\0'; }
+  explicit NumberText(std::string_view text) { assign(text); }
+  NumberText(const NumberText& other) { assign(other.view()); }
+  NumberText& operator=(const NumberText& other) {
+    if (this != &other) assign(other.view());
+    return *this;
+  }
+
+  void assign(std::string_view text);
+  void append(std::string_view text);
+  // Replaces the text by `value` printed with `decimals` decimals.
+  void assignFixedDecimal(double value, int decimals);
+  // Cuts the text to its first `size` characters.
+  void truncate(std::size_t size);
+
+  const char* c_str() const { return text_; }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {text_, size_}; }
+  char& operator[](std::size_t i) { return text_[i]; }
+  char operator[](std::size_t i) const { return text_[i]; }
+
+ private:
+  // Only the text up to its terminator is ever read, so the rest is left
+  // uninitialised: number texts are made several times for every row.
+  char text_[kCapacity + 1];
+  std::size_t size_ = 0;
+};
 
 // Replaces the last `find` in `text` by `replacement`; leaves the text alone
 // when it holds none.

@@ -1,3 +1,4 @@
+// The share table: the later-list line in slot 0, the earlier list and the mover entries behind it.
 #include "lists/share_table.h"
 
 #include <type_traits>

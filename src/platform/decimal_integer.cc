@@ -1,3 +1,4 @@
+// Conversion of a decimal text to a 32-bit integer, wrapping as a 32-bit atol does.
 #include "platform/decimal_integer.h"
 
 #include "platform/number_scan.h"

@@ -1,3 +1,4 @@
+// Fixed-decimal printing of doubles from their shortest round-trip digits.
 #include "platform/fixed_decimal.h"
 
 #include <algorithm>
@@ -11,6 +12,29 @@ namespace {
 std::size_t copyText(const char* text, char* out) {
   std::size_t size = std::strlen(text);
   std::memcpy(out, text, size);
+  return size;
+}
+
+// Writes the sign and `digits`, whose last `decimals` are the decimals, with
+// the point in its place and zeros in front up to one integer digit. `digits`
+// has room for those zeros.
+std::size_t writeDigits(bool negative, char* digits, int count, int decimals, char* out) {
+  if (count <= decimals) {
+    const int lead = decimals + 1 - count;
+    std::memmove(digits + lead, digits, static_cast<std::size_t>(count));
+    std::fill(digits, digits + lead, '0');
+    count = decimals + 1;
+  }
+  std::size_t size = 0;
+  if (negative) out[size++] = '-';
+  const int integerDigits = count - decimals;
+  std::memcpy(out + size, digits, static_cast<std::size_t>(integerDigits));
+  size += static_cast<std::size_t>(integerDigits);
+  if (decimals > 0) {
+    out[size++] = '.';
+    std::memcpy(out + size, digits + integerDigits, static_cast<std::size_t>(decimals));
+    size += static_cast<std::size_t>(decimals);
+  }
   return size;
 }
 
@@ -46,21 +70,9 @@ std::size_t formatExactDecimals(double value, int decimals, char* out) {
     units = units / 10 + (units % 10 >= 5 ? 1 : 0);
   }
 
-  // The text is written from its last digit backwards straight into `out`,
-  // so its length comes first: at least one integer digit.
-  const auto decimalCount = static_cast<std::size_t>(decimals);
-  const std::size_t digits = std::max(digitCount(units), decimalCount + 1);
-  const bool negative = std::signbit(value);
-  const std::size_t size = (negative ? 1 : 0) + digits + (decimals > 0 ? 1 : 0);
-  char* p = out + size;
-  for (std::size_t i = 0; i < decimalCount; ++i) {
-    *--p = static_cast<char>('0' + units % 10);
-    units /= 10;
-  }
-  if (decimals > 0) *--p = '.';
-  unsignedDigits(units, p);
-  if (negative) out[0] = '-';
-  return size;
+  char digits[32];
+  const auto count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, units).ptr - digits);
+  return writeDigits(std::signbit(value), digits, count, decimals, out);
 }
 
 }  // namespace
@@ -118,25 +130,7 @@ std::size_t formatFixedDecimal(double value, int decimals, char* out) {
       ++count;
     }
   }
-  // Now the last digit is the last decimal. Give it at least one integer digit.
-  if (count <= decimals) {
-    const int lead = decimals + 1 - count;
-    std::memmove(digits + lead, digits, static_cast<std::size_t>(count));
-    std::fill(digits, digits + lead, '0');
-    count = decimals + 1;
-  }
-
-  std::size_t size = 0;
-  if (negative) out[size++] = '-';
-  const int integerDigits = count - decimals;
-  std::memcpy(out + size, digits, static_cast<std::size_t>(integerDigits));
-  size += static_cast<std::size_t>(integerDigits);
-  if (decimals > 0) {
-    out[size++] = '.';
-    std::memcpy(out + size, digits + integerDigits, static_cast<std::size_t>(decimals));
-    size += static_cast<std::size_t>(decimals);
-  }
-  return size;
+  return writeDigits(negative, digits, count, decimals, out);
 }
 
 }  // namespace tollvane

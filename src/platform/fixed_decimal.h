@@ -8,9 +8,7 @@
 // keeps its sign ("-0.000").
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstring>
 
 namespace tollvane {
 
@@ -23,43 +21,5 @@ inline constexpr std::size_t kFixedDecimalCapacity = 1 + 310 + 1 + kMaxFixedDeci
 // into `out`, which holds kFixedDecimalCapacity bytes. Returns the length; the
 // text is not NUL-terminated.
 std::size_t formatFixedDecimal(double value, int decimals, char* out);
-
-// Decimal digits of unsigned integers, which fixed-decimal printing and the
-// formatter's integer conversions share.
-
-// The two-digit texts "00" to "99", one after the other.
-inline constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-// The number of decimal digits of `value`.
-template <typename Unsigned>
-std::size_t digitCount(Unsigned value) {
-  std::size_t count = 1;
-  for (; value >= 100; value /= 100) count += 2;
-  return value >= 10 ? count + 1 : count;
-}
-
-// Writes the decimal digits of `value` backwards from `end`; returns the start.
-// Two digits at a time halve the divisions.
-template <typename Unsigned>
-char* unsignedDigits(Unsigned value, char* end) {
-  for (; value >= 100; value /= 100) {
-    end -= 2;
-    std::memcpy(end, &kDigitPairs[2 * (value % 100)], 2);
-  }
-  if (value >= 10) {
-    end -= 2;
-    std::memcpy(end, &kDigitPairs[2 * value], 2);
-  } else {
-    *--end = static_cast<char>('0' + value);
-  }
-  return end;
-}
 
 }  // namespace tollvane

@@ -1,3 +1,4 @@
+// Allocation of the large arrays of a run, aligned for transparent huge pages.
 #include "platform/large_blocks.h"
 
 #include <sys/mman.h>

@@ -1,10 +1,9 @@
+// Scanning of a price the way a "%lf" scan takes it, converted by std::from_chars.
 #include "platform/number_scan.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <string>
 
 namespace tollvane {
@@ -21,54 +20,31 @@ int matchWord(const char* p, const char* end, const char* word) {
   return n;
 }
 
-// A decimal item: digits, an optional fraction, an optional exponent.
-struct DecimalItem {
-  // Prices are short: at most kMaxShortDigits digits and no exponent. Such an
-  // item is units / 10^decimals with units < 2^53 and decimals <= 15, both
-  // exact doubles, so one IEEE division rounds it correctly, as from_chars
-  // does.
-  static constexpr int kMaxShortDigits = 15;
-
-  // The end of the item; null when it is only the beginning of a number.
-  const char* end = nullptr;
-  bool isShort = false;
-  // For a short item: its digits as one integer, and how many of them follow
-  // the point.
-  std::uint64_t units = 0;
-  int decimals = 0;
-};
-
-// Scans the decimal item at `p`.
-DecimalItem decimalItem(const char* p, const char* end) {
-  DecimalItem item;
-  int digits = 0;
-  auto takeDigit = [&] {
-    if (++digits <= DecimalItem::kMaxShortDigits) item.units = item.units * 10 + static_cast<std::uint64_t>(*p - '0');
+// The end of the decimal item at `p`: digits with an optional fraction, then
+// an optional exponent. Null when the text is only the beginning of a number
+// ("." or "1e+").
+const char* decimalItemEnd(const char* p, const char* end) {
+  bool anyDigit = false;
+  while (p != end && isDigit(*p)) {
+    anyDigit = true;
     ++p;
-  };
-  while (p != end && isDigit(*p)) takeDigit();
+  }
   if (p != end && *p == '.') {
     ++p;
-    const int integerDigits = digits;
-    while (p != end && isDigit(*p)) takeDigit();
-    item.decimals = digits - integerDigits;
+    while (p != end && isDigit(*p)) {
+      anyDigit = true;
+      ++p;
+    }
   }
-  if (digits == 0) return item;
-  item.isShort = digits <= DecimalItem::kMaxShortDigits;
+  if (!anyDigit) return nullptr;
   if (p != end && (*p == 'e' || *p == 'E')) {
     ++p;
     if (p != end && (*p == '+' || *p == '-')) ++p;
-    if (p == end || !isDigit(*p)) return {};
+    if (p == end || !isDigit(*p)) return nullptr;
     while (p != end && isDigit(*p)) ++p;
-    item.isShort = false;
   }
-  item.end = p;
-  return item;
+  return p;
 }
-
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-static_assert(std::size(kPowersOfTen) == DecimalItem::kMaxShortDigits + 1);
 
 double convertDecimal(const char* begin, const char* end) {
   double value = 0;
@@ -95,11 +71,9 @@ bool scanPrice(const char* begin, const char* end, double& value, const char*& s
   const char* itemEnd = nullptr;
   char first = lower(*p);
   if (isDigit(*p) || *p == '.') {
-    const DecimalItem item = decimalItem(p, end);
-    if (item.end == nullptr) return false;
-    itemEnd = item.end;
-    magnitude = item.isShort ? static_cast<double>(item.units) / kPowersOfTen[item.decimals]
-                             : convertDecimal(p, itemEnd);
+    itemEnd = decimalItemEnd(p, end);
+    if (itemEnd == nullptr) return false;
+    magnitude = convertDecimal(p, itemEnd);
   } else if (first == 'i') {
     if (matchWord(p, end, "inf") != 3) return false;
     int more = matchWord(p + 3, end, "inity");

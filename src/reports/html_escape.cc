@@ -1,3 +1,4 @@
+// Escaping of names for the table cells of the HTML report.
 #include "reports/html_escape.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Writing the HTML report's head, header rows and ranking rows.
 #include "reports/html_report.h"
 
 #include "reports/html_escape.h"

@@ -1,3 +1,4 @@
+// Writing the text report: the period header and one line per later-list line.
 #include "reports/text_report.h"
 
 #include "reports/report_date.h"

@@ -24,6 +24,15 @@ constexpr std::size_t kRunStackBytes = std::size_t{4} << 20;
 constexpr std::size_t kRunStackBytes = std::size_t{512} << 10;
 #endif
 
+// The run's memory message for when not even the console writer can be
+// made: without a stack for the run, or without room for the writer's
+// buffer. It goes out by a plain write.
+int reportNoMemory() {
+  static constexpr char kNoMemory[] = "Error: cannot allocate enough memory\r\n";
+  [[maybe_unused]] const ssize_t ignored = ::write(STDOUT_FILENO, kNoMemory, sizeof kNoMemory - 1);
+  return 1;
+}
+
 struct Arguments {
   int argc;
   char** argv;
@@ -32,11 +41,15 @@ struct Arguments {
 int runTool(void* context) {
   const Arguments& arguments = *static_cast<const Arguments*>(context);
   tollvane::PosixFileSystem files;
-  tollvane::TextWriter console(tollvane::standardOutput(), true);
   const char* const* first = arguments.argv + (arguments.argc > 0 ? 1 : 0);
   const std::span<const char* const> operands(first,
                                               static_cast<std::size_t>(arguments.argc > 0 ? arguments.argc - 1 : 0));
-  return tollvane::run(operands, files, console);
+  try {
+    tollvane::TextWriter console(tollvane::standardOutput(), {.flushEachWrite = true, .bufferSize = 1024});
+    return tollvane::run(operands, files, console);
+  } catch (const std::bad_alloc&) {
+    return reportNoMemory();
+  }
 }
 
 }  // namespace
@@ -60,9 +73,5 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = tollvane::callOnReservedStack(kRunStackBytes, runTool, &arguments)) {
     return *status;
   }
-  // No room for that stack: nothing can be allocated, the console writer
-  // included, so the run's memory message goes out by a plain write.
-  static constexpr char kNoMemory[] = "Error: cannot allocate enough memory\r\n";
-  [[maybe_unused]] const ssize_t ignored = ::write(STDOUT_FILENO, kNoMemory, sizeof kNoMemory - 1);
-  return 1;
+  return reportNoMemory();
 }

@@ -186,28 +186,9 @@ int checkAndCompare(const char* earlierPath, const char* laterPath, const Option
   return compareLists(earlierPath, laterPath, earlierDate, laterDate, options, table, files, console);
 }
 
-// A little memory set aside at the start and given back before the memory
-// message is printed: a console print may need some of its own.
-class MemoryReserve {
- public:
-  MemoryReserve() : block_(::operator new(kBytes, std::nothrow)) {}
-  ~MemoryReserve() { release(); }
-  MemoryReserve(const MemoryReserve&) = delete;
-  MemoryReserve& operator=(const MemoryReserve&) = delete;
-  void release() {
-    ::operator delete(block_, std::nothrow);
-    block_ = nullptr;
-  }
-
- private:
-  static constexpr std::size_t kBytes = 16 * 1024;
-  void* block_;
-};
-
 }  // namespace
 
 int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& console) {
-  MemoryReserve reserve;
   // The table and everything the run allocates may fail to get memory; that
   // ends the run with one message whatever step it happens in.
   try {
@@ -235,7 +216,6 @@ int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& c
     }
     return checkAndCompare(options.operands[0], options.operands[1], options, files, console);
   } catch (const std::bad_alloc&) {
-    reserve.release();
     console.print("Error: cannot allocate enough memory\n");
     return kFailure;
   }

@@ -100,7 +100,7 @@ void checkRun(std::string_view earlier, std::string_view later) {
   std::string console;
   int status = 0;
   {
-    TextWriter writer(std::make_unique<testing::MemorySink>(console), true);
+    TextWriter writer(std::make_unique<testing::MemorySink>(console), {.flushEachWrite = true});
     const char* const arguments[] = {kEarlierList, kLaterList};
     status = run(std::span<const char* const>(arguments), files, writer);
   }

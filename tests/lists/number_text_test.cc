@@ -1,3 +1,4 @@
+// Tests of the price and change texts with their decimal commas.
 #include "lists/number_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the 32-bit atol-like conversion of date arguments.
 #include "platform/decimal_integer.h"
 
 #include <gtest/gtest.h>

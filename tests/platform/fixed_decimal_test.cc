@@ -1,3 +1,4 @@
+// Tests of fixed-decimal printing: rounding of the shortest digits, large values, signs, infinity and NaN.
 #include "platform/fixed_decimal.h"
 
 #include <gtest/gtest.h>

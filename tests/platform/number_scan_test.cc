@@ -1,3 +1,4 @@
+// Tests of the price scan: the item a "%lf" scan takes and its value.
 #include "platform/number_scan.h"
 
 #include <gtest/gtest.h>

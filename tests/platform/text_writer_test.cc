@@ -1,8 +1,13 @@
+// Tests of the text-mode writer: conversions and padding against the C
+// library's printf, CR LF translation, buffering across flushes, failures.
 #include "platform/text_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "support/streams.h"
 
@@ -11,15 +16,148 @@ namespace {
 
 using testing::MemorySink;
 
+// Which argument types a template takes; a template's own checks (the
+// number of conversions, their letters) fail at compile time and are
+// checked by the TextTemplateCompile tests.
+template <typename T>
+constexpr bool kTakesArgument = requires(TextWriter& writer, T value) { writer.print("%s", value); };
+template <typename T>
+constexpr bool kTakesNumber = requires(TextWriter& writer, T value) { writer.print("%u", value); };
+static_assert(kTakesArgument<const char*> && kTakesArgument<char*> && kTakesArgument<std::string_view>);
+static_assert(kTakesNumber<unsigned> && kTakesNumber<int>);
+static_assert(!kTakesArgument<std::string> && !kTakesArgument<char>);
+static_assert(!kTakesNumber<double> && !kTakesNumber<long> && !kTakesNumber<std::size_t> &&
+              !kTakesNumber<unsigned char> && !kTakesNumber<bool>);
+
+// Every "\n" of `text` as CR LF.
+std::string crlf(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// What one print writes.
+template <typename... Args>
+std::string printed(TextTemplate<std::type_identity_t<Args>...> text, Args... args) {
+  std::string out;
+  TextWriter writer(std::make_unique<MemorySink>(out));
+  writer.print(text, args...);
+  writer.close();
+  return out;
+}
+
+TEST(TextWriter, PadsAndAlignsLikePrintf) {
+  struct Case {
+    std::string got;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {printed("%8u (%3u) %-21s|", 1u, 2u, "HARBOUR HOLDING"), "       1 (  2) HARBOUR HOLDING      |"},
+      {printed("%02u-%02u-%04u", 5u, 0u, 0u), "05-00-0000"},
+      {printed("%10s|%11s|%s", "12,50", "3,142", ""), "     12,50|      3,142|"},
+      {printed("%d %d %d %u", -2, 0, INT_MAX, UINT_MAX), "-2 0 2147483647 4294967295"},
+      {printed("%d", INT_MIN), "-2147483648"},
+      {printed("width=\"80%%\" %s%%", "2,13"), "width=\"80%\" 2,13%"},
+      {printed("%10s)", "123456789012,50"), "123456789012,50)"},  // longer than the width
+      {printed("%-3s|%2u", "ABCDEF", 12345u), "ABCDEF|12345"},
+      {printed("%05d|%-4d|%4d|%05u|%-05d", -5, -5, -5, 0u, 7), "-0005|-5  |  -5|00000|7    "},
+      {printed("%-6s|%5s", std::string_view("view"), std::string_view("end!", 3)), "view  |  end"},
+      {printed("%%%%"), "%%"},
+      {printed("\n\n\n\n%%\n\n%u\n", 1u), "\r\n\r\n\r\n\r\n%\r\n\r\n1\r\n"},  // as many breaks as a template may hold
+      {printed(""), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(c.got, c.expected);
+  }
+}
+
+TEST(TextWriter, WritesNumbersAsPrintfDoes) {
+  // Every value at the edges of the digit counts and of the types, through
+  // every kind of field the templates have, compared with snprintf.
+  const int values[] = {INT_MIN, INT_MIN + 1, -1000000000, -999999999, -100, -99, -10, -9, -1, 0, 1, 9, 10,
+                        99, 100, 999, 1000, 99999999, 100000000, 999999999, 1000000000, INT_MAX};
+  std::string out;
+  TextWriter writer(std::make_unique<MemorySink>(out), {.flushEachWrite = true});
+  for (int value : values) {
+    SCOPED_TRACE(value);
+    const auto magnitude = static_cast<unsigned>(value);
+    char expected[200];
+    std::snprintf(expected, sizeof expected, "%d|%8d|%-8d|%08d|%u|%3u|%-3u|%03u|%12u|%-12d|%012d", value, value,
+                  value, value, magnitude, magnitude, magnitude, magnitude, magnitude, value, value);
+    out.clear();
+    writer.print("%d|%8d|%-8d|%08d|%u|%3u|%-3u|%03u|%12u|%-12d|%012d", value, value, value, value, magnitude,
+                 magnitude, magnitude, magnitude, magnitude, value, value);
+    EXPECT_EQ(out, expected);
+  }
+}
+
 TEST(TextWriter, WritesEveryNewlineAsCrLfAndNothingAtTheEnd) {
   std::string out;
   {
     TextWriter writer(std::make_unique<MemorySink>(out));
     writer.print("a\nb");
     writer.print("%s|\n\n", "name\nwith newline");
+    writer.print("\n%s\n%d\n", std::string_view("\nview\n"), 7);
     EXPECT_TRUE(writer.close());
   }
-  EXPECT_EQ(out, "a\r\nbname\r\nwith newline|\r\n\r\n");
+  EXPECT_EQ(out, "a\r\nbname\r\nwith newline|\r\n\r\n\r\n\r\nview\r\n\r\n7\r\n");
+}
+
+TEST(TextWriter, CanLeaveNewlinesInArgumentsAlone) {
+  std::string out;
+  TextWriter writer(std::make_unique<MemorySink>(out), {.translateArgumentNewlines = false});
+  writer.print("%s;%-5s;%s\n", "a\nb", "\n", std::string_view("c\n"));
+  ASSERT_TRUE(writer.close());
+  EXPECT_EQ(out, "a\nb;\n    ;c\n\r\n");
+}
+
+// Prints lines of every kind: template text, numbers and names, padded and
+// not, with newlines in the names.
+void printMixedLines(TextWriter& writer, int count) {
+  const std::string longName(300, 'N');
+  for (int i = 0; i < count; ++i) {
+    const char* name = i % 3 == 0 ? "\n" : i % 3 == 1 ? "x" : "HARBOUR\nHOLDING";
+    writer.print("%d\n%-7s", i, name);
+    writer.print("%8u (%3u) %-21s%11s)\n", static_cast<unsigned>(i), static_cast<unsigned>(i % 1000), name,
+                 i % 5 == 0 ? longName.c_str() : "3,142");
+    writer.print("%05d|%-4d|%s%%\n", -i, i, std::string_view(name));
+  }
+}
+
+std::string expectedMixedLines(int count) {
+  const std::string longName(300, 'N');
+  std::string expected;
+  char line[512];
+  for (int i = 0; i < count; ++i) {
+    const char* name = i % 3 == 0 ? "\n" : i % 3 == 1 ? "x" : "HARBOUR\nHOLDING";
+    std::snprintf(line, sizeof line, "%d\n%-7s", i, name);
+    expected += crlf(line);
+    std::snprintf(line, sizeof line, "%8u (%3u) %-21s%11s)\n", static_cast<unsigned>(i),
+                  static_cast<unsigned>(i % 1000), name, i % 5 == 0 ? longName.c_str() : "3,142");
+    expected += crlf(line);
+    std::snprintf(line, sizeof line, "%05d|%-4d|%s%%\n", -i, i, name);
+    expected += crlf(line);
+  }
+  return expected;
+}
+
+TEST(TextWriter, WritesTheSameBytesWhateverItsBufferSize) {
+  // Small buffers make every kind of write cross a flush: template text,
+  // padding, digits, a CR LF pair.
+  const std::string expected = expectedMixedLines(40);
+  const std::size_t bufferSizes[] = {1, 2, 3, 5, 8, 31, 32, 33, 63, 64, 65, 100, 4096};
+  for (std::size_t bufferSize : bufferSizes) {
+    SCOPED_TRACE(bufferSize);
+    std::string out;
+    TextWriter writer(std::make_unique<MemorySink>(out), {.bufferSize = bufferSize});
+    printMixedLines(writer, 40);
+    ASSERT_TRUE(writer.close());
+    EXPECT_EQ(out, expected);
+  }
 }
 
 TEST(TextWriter, TranslatesLongOutputAcrossItsBuffer) {
@@ -50,11 +188,40 @@ TEST(TextWriter, RemembersAFailedWriteOrClose) {
   EXPECT_TRUE(fine.close());
 }
 
+// Refuses its first write and takes all later ones.
+class FirstWriteFailsSink final : public ByteSink {
+ public:
+  explicit FirstWriteFailsSink(std::string& out) : out_(out) {}
+  bool write(const char* data, std::size_t size) override {
+    if (writes_++ == 0) return false;
+    out_.append(data, size);
+    return true;
+  }
+  bool close() override { return true; }
+
+ private:
+  std::string& out_;
+  int writes_ = 0;
+};
+
+TEST(TextWriter, DropsEverythingAfterAFailedWrite) {
+  // A one-byte buffer flushes at every byte; the first flush fails, and no
+  // later byte reaches the sink although it would take them.
+  std::string out;
+  TextWriter writer(std::make_unique<FirstWriteFailsSink>(out), {.bufferSize = 1});
+  writer.print("%s %u\n", "several bytes", 12u);
+  writer.print("more\n");
+  EXPECT_FALSE(writer.close());
+  EXPECT_EQ(out, "");
+}
+
 TEST(TextWriter, FlushesEachWriteWhenAsked) {
   std::string out;
-  TextWriter console(std::make_unique<MemorySink>(out), true);
+  TextWriter console(std::make_unique<MemorySink>(out), {.flushEachWrite = true, .bufferSize = 16});
   console.print("File %s created.\n", "TOLLVANE.PRN");
   EXPECT_EQ(out, "File TOLLVANE.PRN created.\r\n");
+  console.print("%u", 5u);
+  EXPECT_EQ(out, "File TOLLVANE.PRN created.\r\n5");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ inline RunResult runInProcess(DirectoryFileSystem& files, const std::vector<std:
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   RunResult result{};
   {
-    TextWriter console(std::make_unique<MemorySink>(result.console), true);
+    TextWriter console(std::make_unique<MemorySink>(result.console), {.flushEachWrite = true});
     result.exitStatus = run(argv, files, console);
   }
   return result;
