@@ -33,7 +33,8 @@ CsvField csvField(const char* text, std::size_t width) {
   return field;
 }
 
-CsvReport::CsvReport(std::unique_ptr<ByteSink> sink) : out_(std::move(sink)) {
+CsvReport::CsvReport(std::unique_ptr<ByteSink> sink)
+    : out_(std::move(sink), {.translateArgumentNewlines = false}) {
   out_.print("rank,earlier_rank,code,name,price,earlier_price,change_percent,status\n");
 }
 

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "platform/byte_stream.h"
+#include "platform/text_writer.h"
 #include "lists/line_scan.h"
 #include "reports/code_page_850.h"
-#include "reports/csv_output.h"
 #include "reports/extra_report.h"
 
 namespace tollvane {
@@ -41,7 +41,9 @@ class CsvReport final : public ExtraReport {
   bool close() override { return out_.close(); }
 
  private:
-  CsvOutput out_;
+  // Line ends of the templates are CR LF; a line end inside a name stays
+  // one LF inside its quoted field.
+  TextWriter out_;
 };
 
 }  // namespace tollvane

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "reports/code_page_850.h"
 #include "reports/point_number.h"
@@ -79,32 +80,11 @@ const char* rowClass(const RankingRow& row) {
   return kClasses[rank][price];
 }
 
-}  // namespace
-
-PageText pageText(const char* text, std::size_t width) {
-  PageText page;
-  char* out = page.text;
-  for (std::size_t i = 0; i < width && text[i] != '\0'; ++i) {
-    const PageCharacter& character = kPageCharacters[static_cast<unsigned char>(text[i])];
-    std::memcpy(out, character.bytes, sizeof character.bytes);
-    out += character.size;
-  }
-  *out = '\0';
-  page.size = static_cast<std::size_t>(out - page.text);
-  return page;
-}
-
-PageReport::PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate, std::int32_t laterDate,
-                       std::size_t entryCount)
-    : out_(std::move(sink)), earlier_(splitDate(earlierDate)), later_(splitDate(laterDate)), entryCount_(entryCount) {
-  out_.print("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
-  out_.print("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
-  out_.print("<link rel=\"icon\" href=\"data:,\">\n<title>Tollvane: ");
-  writeDate(earlier_);
-  out_.print(" to ");
-  writeDate(later_);
-  out_.print("</title>\n");
-  out_.print(
+// The style sheet. A row of the ranking table has a class that names the
+// direction of its rank and then of its price; the arrows and colours of
+// the rank change and price change cells come from it, so that a row holds
+// no more than its figures.
+constexpr std::string_view kStyleSheet =
       "<style>\n"
       ":root{color-scheme:light dark;font-family:system-ui,sans-serif;line-height:1.4}\n"
       "body{margin:0 auto;max-width:75rem;padding:0 1rem 2rem}\n"
@@ -144,7 +124,79 @@ PageReport::PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate,
       ".bar{width:4rem}}\n"
       "@media print{body{max-width:none;padding:0}.note,th button::after{display:none}"
       "thead th{position:static}.wide{overflow:visible}}\n"
-      "</style>\n</head>\n<body>\n<main>\n");
+      "</style>\n";
+
+// Sorts the ranking table by a click on a column heading, a second click
+// the other way round. Cells without a value go last; equal keys keep the
+// rank order.
+constexpr std::string_view kSortScript =
+      "<script>\n"
+      "(() => {\n"
+      "  const table = document.getElementById('ranking');\n"
+      "  const body = table.tBodies[0];\n"
+      "  const heads = [...table.tHead.rows[0].cells];\n"
+      "  // Per column: a number, or text for the name and the code.\n"
+      "  const kinds = 'nnnttnnn';\n"
+      "  const keyOf = (cell, kind) => {\n"
+      "    const text = cell.textContent.trim();\n"
+      "    if (kind === 't') return text;\n"
+      "    if (text.endsWith('infinity%') || text.endsWith('infinity')) return text.startsWith('-') ? -Infinity : Infinity;\n"
+      "    const number = parseFloat(text);\n"
+      "    return Number.isNaN(number) ? null : number;\n"
+      "  };\n"
+      "  heads.forEach((head, column) => {\n"
+      "    head.querySelector('button').addEventListener('click', () => {\n"
+      "      const descending = head.getAttribute('aria-sort') === 'ascending';\n"
+      "      const kind = kinds[column];\n"
+      "      const rows = [...body.rows].map(row => ({\n"
+      "        row, key: keyOf(row.cells[column], kind), rank: Number(row.cells[0].textContent)}));\n"
+      "      // Cells without a value go last; equal keys stay in rank order.\n"
+      "      rows.sort((a, b) => {\n"
+      "        if (a.key === null || b.key === null) {\n"
+      "          if (a.key === b.key) return a.rank - b.rank;\n"
+      "          return a.key === null ? 1 : -1;\n"
+      "        }\n"
+      "        let order = kind === 't' ? a.key.localeCompare(b.key) : (a.key < b.key ? -1 : a.key > b.key ? 1 : 0);\n"
+      "        if (descending) order = -order;\n"
+      "        return order || a.rank - b.rank;\n"
+      "      });\n"
+      "      heads.forEach(other => other.removeAttribute('aria-sort'));\n"
+      "      head.setAttribute('aria-sort', descending ? 'descending' : 'ascending');\n"
+      "      const sorted = document.createDocumentFragment();\n"
+      "      for (const entry of rows) sorted.appendChild(entry.row);\n"
+      "      body.appendChild(sorted);\n"
+      "    });\n"
+      "  });\n"
+      "})();\n"
+      "</script>\n";
+
+}  // namespace
+
+PageText pageText(const char* text, std::size_t width) {
+  PageText page;
+  char* out = page.text;
+  for (std::size_t i = 0; i < width && text[i] != '\0'; ++i) {
+    const PageCharacter& character = kPageCharacters[static_cast<unsigned char>(text[i])];
+    std::memcpy(out, character.bytes, sizeof character.bytes);
+    out += character.size;
+  }
+  *out = '\0';
+  page.size = static_cast<std::size_t>(out - page.text);
+  return page;
+}
+
+PageReport::PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate, std::int32_t laterDate,
+                       std::size_t entryCount)
+    : out_(std::move(sink)), earlier_(splitDate(earlierDate)), later_(splitDate(laterDate)), entryCount_(entryCount) {
+  out_.print("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
+  out_.print("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
+  out_.print("<link rel=\"icon\" href=\"data:,\">\n<title>Tollvane: ");
+  writeDate(earlier_);
+  out_.print(" to ");
+  writeDate(later_);
+  out_.print("</title>\n");
+  out_.print("%s", kStyleSheet);
+  out_.print("</head>\n<body>\n<main>\n");
   out_.print("<h1>Tollvane: the quote lists of ");
   writeDate(earlier_);
   out_.print(" and ");
@@ -337,46 +389,7 @@ void PageReport::writeSummary() {
 bool PageReport::close() {
   endDroppedTable();
   writeSummary();
-  out_.print(
-      "</main>\n<script>\n"
-      "(() => {\n"
-      "  const table = document.getElementById('ranking');\n"
-      "  const body = table.tBodies[0];\n"
-      "  const heads = [...table.tHead.rows[0].cells];\n"
-      "  // Per column: a number, or text for the name and the code.\n"
-      "  const kinds = 'nnnttnnn';\n"
-      "  const keyOf = (cell, kind) => {\n"
-      "    const text = cell.textContent.trim();\n"
-      "    if (kind === 't') return text;\n"
-      "    if (text.endsWith('infinity%%') || text.endsWith('infinity')) return text.startsWith('-') ? -Infinity : Infinity;\n"
-      "    const number = parseFloat(text);\n"
-      "    return Number.isNaN(number) ? null : number;\n"
-      "  };\n"
-      "  heads.forEach((head, column) => {\n"
-      "    head.querySelector('button').addEventListener('click', () => {\n"
-      "      const descending = head.getAttribute('aria-sort') === 'ascending';\n"
-      "      const kind = kinds[column];\n"
-      "      const rows = [...body.rows].map(row => ({\n"
-      "        row, key: keyOf(row.cells[column], kind), rank: Number(row.cells[0].textContent)}));\n"
-      "      // Cells without a value go last; equal keys stay in rank order.\n"
-      "      rows.sort((a, b) => {\n"
-      "        if (a.key === null || b.key === null) {\n"
-      "          if (a.key === b.key) return a.rank - b.rank;\n"
-      "          return a.key === null ? 1 : -1;\n"
-      "        }\n"
-      "        let order = kind === 't' ? a.key.localeCompare(b.key) : (a.key < b.key ? -1 : a.key > b.key ? 1 : 0);\n"
-      "        if (descending) order = -order;\n"
-      "        return order || a.rank - b.rank;\n"
-      "      });\n"
-      "      heads.forEach(other => other.removeAttribute('aria-sort'));\n"
-      "      head.setAttribute('aria-sort', descending ? 'descending' : 'ascending');\n"
-      "      const sorted = document.createDocumentFragment();\n"
-      "      for (const entry of rows) sorted.appendChild(entry.row);\n"
-      "      body.appendChild(sorted);\n"
-      "    });\n"
-      "  });\n"
-      "})();\n"
-      "</script>\n</body>\n</html>\n");
+  out_.print("</main>\n%s</body>\n</html>\n", kSortScript);
   return out_.close();
 }
 

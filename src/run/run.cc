@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "lists/code_index.h"
 #include "lists/later_list_walk.h"
@@ -29,8 +30,8 @@ constexpr int kFailure = 1;
 // The build's project version.
 constexpr const char* kVersion = TOLLVANE_VERSION;
 
-void printHelp(TextWriter& console) {
-  console.print(
+// What --help prints.
+constexpr std::string_view kHelp =
       "Usage: tollvane [OPTION]... EARLIER LATER\n"
       "Compare two dated quote lists of shares and indices: how the rank and the\n"
       "price of each entry moved. Writes the text report TOLLVANE.PRN and the HTML\n"
@@ -51,8 +52,7 @@ void printHelp(TextWriter& console) {
       "  --                       end of options: every later argument is a list\n"
       "\n"
       "Example: tollvane -C quotes --page=march.html --csv=march.csv 20240301 20240315\n"
-      "Exit status: 0 after a complete run, 1 after a failure.\n");
-}
+      "Exit status: 0 after a complete run, 1 after a failure.\n";
 
 std::unique_ptr<LineReader> openList(FileSystem& files, const char* path) {
   std::unique_ptr<ByteSource> source = files.openList(path);
@@ -195,7 +195,7 @@ int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& c
     const Options options = parseOptions(arguments);
     switch (options.action) {
       case Options::Action::kHelp:
-        printHelp(console);
+        console.print("%s", kHelp);
         return kSuccess;
       case Options::Action::kVersion:
         console.print("tollvane %s\n", kVersion);
