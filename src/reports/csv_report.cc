@@ -1,35 +1,52 @@
 // Writing the comparison as CSV: field quoting, number texts and the lines.
 #include "reports/csv_report.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
 #include "reports/point_number.h"
 
 namespace tollvane {
+namespace {
+
+// The bytes that stand in a field as they are and need no quotes: printable
+// ASCII but the comma and the double quote.
+constexpr std::array<bool, 256> kUnchangedInCsv = [] {
+  std::array<bool, 256> table{};
+  for (std::size_t c = 0x20; c < 0x7F; ++c) table[c] = c != ',' && c != '"';
+  return table;
+}();
+
+}  // namespace
 
 CsvField csvField(const char* text, std::size_t width) {
   CsvField field;
-  char* const start = field.buffer + 1;
-  char* out = start;
+  std::size_t length = 0;
+  bool plain = true;
+  for (; length < width && text[length] != '\0'; ++length) plain &= kUnchangedInCsv[static_cast<unsigned char>(text[length])];
+  if (plain) {
+    field.unchanged = text;
+    field.size = length;
+    return field;
+  }
+  field.unchanged = nullptr;
   bool quoted = false;
-  for (std::size_t i = 0; i < width && text[i] != '\0'; ++i) {
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
+  }
+  char* out = field.buffer;
+  if (quoted) *out++ = '"';
+  for (std::size_t i = 0; i < length; ++i) {
     const char c = text[i];
     const Utf8Sequence& utf8 = kCodePage850Utf8[static_cast<unsigned char>(c)];
     std::memcpy(out, utf8.bytes, sizeof utf8.bytes);
     out += utf8.size;
-    // A double quote is doubled, which only a quoted field needs, and it
-    // makes the field quoted.
     if (c == '"') *out++ = '"';
-    quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
   }
-  if (!quoted) {
-    field.text = std::string_view(start, static_cast<std::size_t>(out - start));
-    return field;
-  }
-  field.buffer[0] = '"';
-  *out++ = '"';
-  field.text = std::string_view(field.buffer, static_cast<std::size_t>(out - field.buffer));
+  if (quoted) *out++ = '"';
+  field.size = static_cast<std::size_t>(out - field.buffer);
   return field;
 }
 
@@ -43,10 +60,10 @@ void CsvReport::writeRow(const ExtraRow& line) {
   const CsvField codeField = csvField(line.code, kCodeWidth);
   const CsvField nameField = csvField(row.name, kNameWidth);
   if (!row.matched()) {
-    out_.print("%u,,%s,%s,%s,,,new\n", row.laterRank, codeField.text, nameField.text, line.price.view());
+    out_.print("%u,,%s,%s,%s,,,new\n", row.laterRank, codeField.view(), nameField.view(), line.price.view());
     return;
   }
-  out_.print("%u,%u,%s,%s,%s,%s,%s,matched\n", row.laterRank, row.earlierRank, codeField.text, nameField.text,
+  out_.print("%u,%u,%s,%s,%s,%s,%s,matched\n", row.laterRank, row.earlierRank, codeField.view(), nameField.view(),
              line.price.view(), line.earlierPrice.view(), line.change.view());
 }
 
@@ -54,7 +71,7 @@ void CsvReport::writeDropped(const ShareRecord& entry, std::uint32_t earlierRank
   const CsvField codeField = csvField(entry.code, kCodeWidth);
   const CsvField nameField = csvField(entry.name, kNameWidth);
   const NumberText earlierPrice = pointNumber(formatPriceText(entry.earlierPrice));
-  out_.print(",%u,%s,%s,,%s,,dropped\n", earlierRank, codeField.text, nameField.text, earlierPrice.view());
+  out_.print(",%u,%s,%s,,%s,,dropped\n", earlierRank, codeField.view(), nameField.view(), earlierPrice.view());
 }
 
 }  // namespace tollvane

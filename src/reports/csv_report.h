@@ -21,10 +21,14 @@ namespace tollvane {
 // with its double quotes doubled.
 struct CsvField {
   static constexpr std::size_t kCapacity = kNameWidth * kMaxUtf8PerByte + 2;
-  // The field is built one place in and then framed by its quotes where it
-  // needs them; the room behind it takes the fixed-size copies that fill it.
+  // Room behind the field for the fixed-size copies that fill it.
   char buffer[kCapacity + 4];
-  std::string_view text;
+  // The text itself when it needs no change (the common case, which then
+  // costs no copy); null when the field is in `buffer`.
+  const char* unchanged;
+  std::size_t size;
+
+  std::string_view view() const { return {unchanged != nullptr ? unchanged : buffer, size}; }
 };
 
 // The field of `text`: its bytes up to a NUL, at most `width` of them.

@@ -69,8 +69,8 @@ double changeValue(const RankingRow& row) {
 // A row's class: the direction of the rank ("u" rose, "d" fell, "e" the
 // same) and then of the price ("u", "d", "e" or "n" when a price is NaN).
 // The style sheet draws the arrows and colours from it.
-const char* rowClass(const RankingRow& row) {
-  static constexpr const char* kClasses[3][4] = {
+std::string_view rowClass(const RankingRow& row) {
+  static constexpr std::string_view kClasses[3][4] = {
       {"uu", "ud", "ue", "un"}, {"du", "dd", "de", "dn"}, {"eu", "ed", "ee", "en"}};
   const int rank = row.earlierRank > row.laterRank ? 0 : row.earlierRank < row.laterRank ? 1 : 2;
   const int price = row.laterPrice > row.earlierPrice   ? 0
@@ -170,18 +170,36 @@ constexpr std::string_view kSortScript =
       "})();\n"
       "</script>\n";
 
+// The bytes that are their own page text: printable ASCII but the markup
+// characters.
+constexpr std::array<bool, 256> kUnchangedInPage = [] {
+  std::array<bool, 256> table{};
+  for (std::size_t c = 0x20; c < 0x7F; ++c) table[c] = kPageCharacters[c].size == 1;
+  return table;
+}();
+
 }  // namespace
 
 PageText pageText(const char* text, std::size_t width) {
   PageText page;
-  char* out = page.text;
-  for (std::size_t i = 0; i < width && text[i] != '\0'; ++i) {
+  std::size_t length = 0;
+  bool plain = true;
+  for (; length < width && text[length] != '\0'; ++length) {
+    plain &= kUnchangedInPage[static_cast<unsigned char>(text[length])];
+  }
+  if (plain) {
+    page.unchanged = text;
+    page.size = length;
+    return page;
+  }
+  page.unchanged = nullptr;
+  char* out = page.buffer;
+  for (std::size_t i = 0; i < length; ++i) {
     const PageCharacter& character = kPageCharacters[static_cast<unsigned char>(text[i])];
     std::memcpy(out, character.bytes, sizeof character.bytes);
     out += character.size;
   }
-  *out = '\0';
-  page.size = static_cast<std::size_t>(out - page.text);
+  page.size = static_cast<std::size_t>(out - page.buffer);
   return page;
 }
 
@@ -233,30 +251,32 @@ void PageReport::writeRow(const ExtraRow& line) {
   const NumberText& price = line.price;
   if (!row.matched()) {
     out_.print("<tr class=n><td>%u<td>\u2013<td>new<td>%s<td>%s<td>%s<td>\u2013<td>\u2013\n", row.laterRank,
-               name.text, codeText.text, price.c_str());
+               name.view(), codeText.view(), price.view());
     return;
   }
   ++matched_;
   // The rank change in places: "+" rose (a smaller rank number), "-" fell.
-  const char* rankSign = row.earlierRank > row.laterRank ? "+" : row.earlierRank < row.laterRank ? "-" : "";
+  const std::string_view rankSign = row.earlierRank > row.laterRank   ? "+"
+                                   : row.earlierRank < row.laterRank ? "-"
+                                                                     : "";
   const std::uint32_t places =
       row.earlierRank > row.laterRank ? row.earlierRank - row.laterRank : row.laterRank - row.earlierRank;
   const NumberText& earlierPrice = line.earlierPrice;
   const NumberText& change = line.change;
   out_.print("<tr class=%s><td>%u<td>%u<td>%s%u<td>%s<td>%s<td>%s<td>%s", rowClass(row), row.laterRank,
-             row.earlierRank, rankSign, places, name.text, codeText.text, price.c_str(), earlierPrice.c_str());
+             row.earlierRank, rankSign, places, name.view(), codeText.view(), price.view(), earlierPrice.view());
   if (change.size() == 0) {
     out_.print("<td>\u2013\n");
   } else {
     // A gain shows its "+"; a change text that is negative has its "-".
     const bool plus = row.laterPrice > row.earlierPrice && change[0] != '-';
-    out_.print("<td>%s%s%%\n", plus ? "+" : "", change.c_str());
+    out_.print("<td>%s%s%%\n", plus ? std::string_view("+") : std::string_view(), change.view());
   }
 
   // The summary's leaders: the first of equals wins, as in the movers.
   const auto keep = [&](Leader& leader, double value) {
     leader.found = true;
-    leader.name = name;
+    std::memcpy(leader.name, row.name, kNameWidth);
     leader.earlierRank = row.earlierRank;
     leader.laterRank = row.laterRank;
     leader.places = places;
@@ -283,8 +303,8 @@ void PageReport::writeDropped(const ShareRecord& entry, std::uint32_t earlierRan
   const PageText name = pageText(entry.name, kNameWidth);
   const PageText code = pageText(entry.code, kCodeWidth);
   const NumberText price = pointNumber(formatPriceText(entry.earlierPrice));
-  out_.print("<tr><td class=\"r\">%u<td>%s<td>%s<td class=\"r\">%s\n", earlierRank, name.text, code.text,
-             price.c_str());
+  out_.print("<tr><td class=\"r\">%u<td>%s<td>%s<td class=\"r\">%s\n", earlierRank, name.view(), code.view(),
+             price.view());
 }
 
 void PageReport::endDroppedTable() {
@@ -336,11 +356,11 @@ void PageReport::writeMoversOrder(const ShareTable& table, const char* heading, 
     if (shift < 0) {
       out_.print("<tr><td>%s<td class=\"r u\">\u25B2 %u<td class=\"u\"><span class=\"bar\"><span style=\"width:%u%%\">"
                  "</span></span>\n",
-                 name.text, places, width);
+                 name.view(), places, width);
     } else {
       out_.print("<tr><td>%s<td class=\"r d\">\u25BC %u<td class=\"d\"><span class=\"bar\"><span style=\"width:%u%%\">"
                  "</span></span>\n",
-                 name.text, places, width);
+                 name.view(), places, width);
     }
   }
   if (shown == 0) {
@@ -355,7 +375,8 @@ void PageReport::writeRankLeader(const char* label, const Leader& leader, const 
     out_.print("<dt>%s<dd>none\n", label);
     return;
   }
-  out_.print("<dt>%s<dd>%s: %s %u places, from %u to %u\n", label, leader.name.text, arrow, leader.places,
+  out_.print("<dt>%s<dd>%s: %s %u places, from %u to %u\n", label, pageText(leader.name, kNameWidth).view(), arrow,
+             leader.places,
              leader.earlierRank, leader.laterRank);
 }
 
@@ -365,9 +386,9 @@ void PageReport::writeChangeLeader(const char* label, const Leader& leader) {
     return;
   }
   if (leader.change > 0) {
-    out_.print("<dt>%s<dd>%s: \u25B2 +%s%%\n", label, leader.name.text, leader.changeText.c_str());
+    out_.print("<dt>%s<dd>%s: \u25B2 +%s%%\n", label, pageText(leader.name, kNameWidth).view(), leader.changeText.view());
   } else {
-    out_.print("<dt>%s<dd>%s: \u25BC %s%%\n", label, leader.name.text, leader.changeText.c_str());
+    out_.print("<dt>%s<dd>%s: \u25BC %s%%\n", label, pageText(leader.name, kNameWidth).view(), leader.changeText.view());
   }
 }
 

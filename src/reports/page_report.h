@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "lists/number_text.h"
 #include "platform/byte_stream.h"
@@ -26,8 +27,13 @@ struct PageText {
   static constexpr std::size_t kCapacity = kNameWidth * 6;  // "&quot;" is the longest
   // One byte more than the text and its terminator, for the fixed-size
   // copies that fill it.
-  char text[kCapacity + 2];
+  char buffer[kCapacity + 2];
+  // The text itself when it needs no change (the common case, which then
+  // costs no copy); null when the page text is in `buffer`.
+  const char* unchanged;
   std::size_t size;
+
+  std::string_view view() const { return {unchanged != nullptr ? unchanged : buffer, size}; }
 };
 
 // The page text of `text`: its bytes up to a NUL, at most `width` of them.
@@ -50,7 +56,7 @@ class PageReport final : public ExtraReport {
   // The share that leads one line of the summary so far.
   struct Leader {
     bool found = false;
-    PageText name{};
+    char name[kNameWidth + 1] = {};  // as in the list
     std::uint32_t earlierRank = 0;
     std::uint32_t laterRank = 0;
     std::uint32_t places = 0;  // rank moves

@@ -35,9 +35,7 @@ TEST(PageText, ConvertsAndEscapesKnownNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const PageText text = pageText(c.text.c_str(), c.width);
-    EXPECT_EQ(std::string(text.text, text.size), c.page);
-    EXPECT_EQ(std::string(text.text), c.page);
+    EXPECT_EQ(pageText(c.text.c_str(), c.width).view(), c.page);
   }
 }
 
@@ -62,8 +60,7 @@ TEST(PageText, EveryByteBecomesTextThatHtmlAllows) {
   for (unsigned byte = 1; byte < 256; ++byte) {
     SCOPED_TRACE(byte);
     const char name[2] = {static_cast<char>(byte), '\0'};
-    const PageText text = pageText(name, kNameWidth);
-    const std::string page(text.text, text.size);
+    const std::string page(pageText(name, kNameWidth).view());
     ASSERT_TRUE(isUtf8(page));
     EXPECT_EQ(page.find_first_of("<>\"'"), std::string::npos);
     if (std::string_view("&<>\"'").find(name[0]) != std::string_view::npos) {
