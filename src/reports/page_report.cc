@@ -270,7 +270,7 @@ void PageReport::writeRow(const ExtraRow& line) {
   } else {
     // A gain shows its "+"; a change text that is negative has its "-".
     const bool plus = row.laterPrice > row.earlierPrice && change[0] != '-';
-    out_.print("<td>%s%s%%\n", plus ? std::string_view("+") : std::string_view(), change.view());
+    out_.print("<td>%s%s%%\n", std::string_view(plus ? "+" : ""), change.view());
   }
 
   // The summary's leaders: the first of equals wins, as in the movers.
