@@ -1,3 +1,4 @@
+// Text-mode line reads of a quote list through the 128-byte line buffer.
 #include "platform/line_reader.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Tests of the code index: first-occurrence matching and how codes spread over the buckets.
 #include "lists/code_index.h"
 
 #include <gtest/gtest.h>

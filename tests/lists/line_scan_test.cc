@@ -1,3 +1,4 @@
+// Tests of the scan of one quote-list read into code, name and price.
 #include "lists/line_scan.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of matching a later-list line and the figures of its ranking row.
 #include "lists/ranking_row.h"
 
 #include <gtest/gtest.h>

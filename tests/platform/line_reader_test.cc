@@ -1,3 +1,4 @@
+// Tests of the text-mode line reads: CR LF, lone CR, a final Ctrl-Z, long lines and read errors.
 #include "platform/line_reader.h"
 
 #include <gtest/gtest.h>

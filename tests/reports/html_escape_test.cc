@@ -1,3 +1,4 @@
+// Tests of escaping names for the HTML report.
 #include "reports/html_escape.h"
 
 #include <gtest/gtest.h>

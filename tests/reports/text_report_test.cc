@@ -1,3 +1,4 @@
+// Tests of the text report, byte for byte: the period header and the row lines.
 #include "reports/text_report.h"
 
 #include <gtest/gtest.h>

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "support/html_report_parts.h"
 #include "support/quote_lines.h"
 #include "support/run_on_lists.h"
 #include "support/run_tool.h"
+#include "support/small_lists.h"
 #include "support/temp_dir.h"
 
 namespace tollvane {
@@ -22,22 +24,11 @@ using testing::quoteLine;
 using testing::runTool;
 using testing::TempDir;
 
-const std::string kEarlier = quoteLine("NSH", "NORDIC SHIPPING", "3.2") + quoteLine("HBH", "HARBOUR HOLDING", "12.345");
-const std::string kLater = quoteLine("HBH", "HARBOUR HOLDING", "12.5") + quoteLine("DLT", "DELTA INDEX", "7");
-
-const std::string kTextHeader = "Period: 01-03-2024/15-03-2024\r\n\r\n";
-const std::string kHtmlHead =
-    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">\r\n"
-    "<HTML><HEAD><TITLE>Tollvane</TITLE></HEAD>\r\n"
-    "<BODY bgcolor=\"#0070bf\" text=\"#ffffff\" link=\"#ffff00\" vlink=\"#00ffff\" alink=\"#ffc0cb\">\r\n"
-    "<CENTER><BR><H2>Tollvane</H2><HR align=\"center\" width=\"80%\">\r\n"
-    "Number of shares and indices: 2\r\n"
-    "<HR align=\"center\" width=\"80%\"><BR clear=\"all\">\r\n"
-    "<TABLE border=\"1\" align=\"center\" bgcolor=\"#0090bf\">\r\n";
-
-const std::string kTextRows =
-    "       1 (  2) HARBOUR HOLDING           12,50  (     12,345)\r\n"
-    "       2 (---) DELTA INDEX                7,00  (   ------- )\r\n";
+const std::string& kEarlier = testing::kSmallEarlier;
+const std::string& kLater = testing::kSmallLater;
+const std::string& kTextHeader = testing::kSmallTextHeader;
+const std::string& kTextRows = testing::kSmallTextRows;
+const std::string kHtmlHead = testing::htmlHead(2);
 
 const std::string kUsage = "\r\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\r\n\r\n";
 const std::string kCreated = "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\n";

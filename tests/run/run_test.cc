@@ -13,9 +13,10 @@
 
 #include "platform/directory_lock.h"
 #include "support/quote_lines.h"
-#include "support/run_on_lists.h"
 #include "support/run_in_process.h"
+#include "support/run_on_lists.h"
 #include "support/run_tool.h"
+#include "support/small_lists.h"
 #include "support/streams.h"
 #include "support/temp_dir.h"
 
@@ -28,10 +29,9 @@ using testing::quoteLine;
 using testing::runInProcess;
 using testing::TempDir;
 
-const std::string kEarlier = quoteLine("NSH", "NORDIC SHIPPING", "3.2") + quoteLine("HBH", "HARBOUR HOLDING", "12.345");
-const std::string kLater =
-    quoteLine("HBH", "HARBOUR HOLDING", "12.5") + quoteLine("DLT", "DELTA INDEX", "7") + quoteLine("NSH", "NORDIC SHIPPING", "3");
-const std::string kTextHeader = "Period: 01-03-2024/15-03-2024\r\n\r\n";
+const std::string& kEarlier = testing::kSmallEarlier;
+const std::string kLater = testing::kSmallLater + quoteLine("NSH", "NORDIC SHIPPING", "3");
+const std::string& kTextHeader = testing::kSmallTextHeader;
 const std::string kFirstTextLine = "       1 (  2) HARBOUR HOLDING           12,50  (     12,345)\r\n";
 const std::string kTableEnd = testing::kRankingTableEnd;
 

@@ -1,3 +1,4 @@
+// Temporary directories and file access for the tests.
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
