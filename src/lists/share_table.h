@@ -6,10 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
 #include "lists/line_scan.h"
-#include "platform/large_blocks.h"
+#include "platform/zero_block.h"
 
 namespace tollvane {
 
@@ -59,7 +57,7 @@ class ShareTable {
   const ShareRecord& scratch() const { return slots_[0]; }
 
  private:
-  std::vector<ShareRecord, LargeBlockAllocator<ShareRecord>> slots_;
+  ZeroBlock<ShareRecord> slots_;
 };
 
 }  // namespace tollvane
