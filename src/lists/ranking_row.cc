@@ -5,26 +5,28 @@ namespace tollvane {
 
 RankingRow makeRankingRow(ShareTable& table, const CodeIndex& index, std::uint32_t laterRank) {
   const ShareRecord& line = table.scratch();
+  const std::size_t slot = index.find(line.code);
+  // The matched slot of a long list is a cache miss; formatting the later
+  // price overlaps it.
+  __builtin_prefetch(&table[slot], 1);
   const NumberText laterPriceText = formatPriceText(line.laterPrice);
-  const CodeIndex::Match match = index.lookup(line.code);
-  if (match.slot == 0) {
+  if (slot == 0) {
     return RankingRow{laterRank, 0, line.name, line.laterPrice, 0, laterPriceText, NumberText(""),
                       NumberText(kNoChangeText)};
   }
 
-  // The index holds the earlier price, so the matched slot, far away in a
-  // long list, is only written, never read.
-  ShareRecord& entry = table[match.slot];
+  ShareRecord& entry = table[slot];
+  const double earlierPrice = entry.earlierPrice;
   RankingRow row{laterRank,
-                 static_cast<std::uint32_t>(match.slot),
+                 static_cast<std::uint32_t>(slot),
                  line.name,
                  line.laterPrice,
-                 match.earlierPrice,
+                 earlierPrice,
                  laterPriceText,
-                 formatPriceText(match.earlierPrice),
-                 formatChangeText(match.earlierPrice, line.laterPrice)};
+                 formatPriceText(earlierPrice),
+                 formatChangeText(earlierPrice, line.laterPrice)};
   entry.laterPrice = line.laterPrice;
-  entry.earlierRank = static_cast<std::int32_t>(match.slot);
+  entry.earlierRank = static_cast<std::int32_t>(slot);
   return row;
 }
 
