@@ -37,8 +37,10 @@ class ZeroBlock {
   ZeroBlock& operator=(const ZeroBlock&) = delete;
 
   // Grows to `count` elements, those added zero-filled; the elements may move.
-  // Throws std::bad_alloc, leaving the block as it was.
+  // A smaller count changes nothing. Throws std::bad_alloc, leaving the block
+  // as it was.
   void resize(std::size_t count) {
+    if (count <= size_) return;
     data_ = static_cast<T*>(zero_block::grow(data_, bytesFor(size_), bytesFor(count)));
     size_ = count;
   }
