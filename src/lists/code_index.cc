@@ -9,14 +9,12 @@
 
 namespace tollvane {
 
-static_assert(kCodeWidth <= 12, "a key holds a code in twelve bytes");
-
 CodeIndex::Key CodeIndex::keyOf(const char* code) {
-  char bytes[12] = {};
+  char bytes[16] = {};
   std::memcpy(bytes, code, strnlen(code, kCodeWidth));
   Key key{};
   std::memcpy(&key.low, bytes, 8);
-  std::memcpy(&key.high, bytes + 8, 4);
+  std::memcpy(&key.high, bytes + 8, 8);
   return key;
 }
 
@@ -50,10 +48,10 @@ std::size_t CodeIndex::homeOf(const Key& key) const {
   return static_cast<std::size_t>(avalanche(avalanche(key.low ^ seed_) ^ key.high)) & mask_;
 }
 
-void CodeIndex::insert(const Key& key, std::size_t home, std::size_t slot) {
+void CodeIndex::insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice) {
   std::size_t i = home;
-  while (buckets_[i].slot != 0 && !(buckets_[i].key() == key)) i = (i + 1) & mask_;
-  if (buckets_[i].slot == 0) buckets_[i] = {key.low, key.high, static_cast<std::uint32_t>(slot)};
+  while (buckets_[i].slot != 0 && !(buckets_[i].key == key)) i = (i + 1) & mask_;
+  if (buckets_[i].slot == 0) buckets_[i] = {key, earlierPrice, static_cast<std::uint32_t>(slot)};
 }
 
 CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount) : CodeIndex(table, entryCount, freshSeed(&table)) {}
@@ -86,17 +84,18 @@ CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint6
       homes[i] = homeOf(keys[i]);
       __builtin_prefetch(&buckets_[homes[i]], 1);
     }
-    for (std::size_t i = 0; i < count; ++i) insert(keys[i], homes[i], first + i);
+    for (std::size_t i = 0; i < count; ++i) insert(keys[i], homes[i], first + i, table[first + i].earlierPrice);
   }
 }
 
 void CodeIndex::prefetch(const char* code) const { __builtin_prefetch(&buckets_[homeOf(keyOf(code))]); }
 
-std::size_t CodeIndex::find(const char* code) const {
-  const Key key = keyOf(code);
+CodeIndex::Match CodeIndex::lookup(const char* code) const {
+  Key key = keyOf(code);
   for (std::size_t i = homeOf(key);; i = (i + 1) & mask_) {
     const Bucket& bucket = buckets_[i];
-    if (bucket.slot == 0 || bucket.key() == key) return bucket.slot;
+    if (bucket.slot == 0) return {0, 0};
+    if (bucket.key == key) return {bucket.slot, bucket.earlierPrice};
   }
 }
 
@@ -104,7 +103,7 @@ std::size_t CodeIndex::longestProbe() const {
   std::size_t longest = 0;
   for (std::size_t i = 0; i < buckets_.size(); ++i) {
     if (buckets_[i].slot == 0) continue;
-    longest = std::max(longest, (i - homeOf(buckets_[i].key())) & mask_);
+    longest = std::max(longest, (i - homeOf(buckets_[i].key)) & mask_);
   }
   return longest;
 }

@@ -11,19 +11,32 @@ namespace tollvane {
 
 class CodeIndex {
  public:
+  // A code's first slot, 0 when there is none, and that slot's earlierPrice.
+  struct Match {
+    std::size_t slot;
+    double earlierPrice;
+  };
+
   // Indexes the codes of slots 1 to `entryCount`; of equal codes only the
-  // first, the one with the lowest slot number, is kept. The hash is keyed
-  // with a seed drawn for each index, so that no list can be made to collide
-  // in every run; what is found never depends on it.
+  // first, the one with the lowest slot number, is kept. Each entry keeps its
+  // slot's earlierPrice as it is now, which the walk over the later list
+  // leaves alone. The hash is keyed with a seed drawn for each index, so that
+  // no list can be made to collide in every run; what is found never
+  // depends on it.
   CodeIndex(const ShareTable& table, std::size_t entryCount);
   // The same with a given seed, for tests that need one bucket order.
   CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed);
 
   // The first slot whose code equals `code` byte for byte up to its
   // terminator, or 0 when there is none.
-  std::size_t find(const char* code) const;
+  std::size_t find(const char* code) const { return lookup(code).slot; }
 
-  // Starts fetching the memory where find(code) begins. Work done between
+  // The match of `code` as find() gives it, with the slot's earlierPrice, so
+  // that the caller needs no read of the slot itself; slots of a long list
+  // lie far apart in memory. The price of no match is 0.
+  Match lookup(const char* code) const;
+
+  // Starts fetching the memory where lookup(code) begins. Work done between
   // the two overlaps the fetch, which for a long list is a cache miss.
   void prefetch(const char* code) const;
 
@@ -32,27 +45,23 @@ class CodeIndex {
   std::size_t longestProbe() const;
 
  private:
-  // A code up to its terminator, zero-padded to twelve bytes; codes hold no
-  // NUL bytes, so equal keys are equal codes.
+  // A code up to its terminator, zero-padded; codes hold no NUL bytes, so
+  // equal keys are equal codes.
   struct Key {
     std::uint64_t low;
-    std::uint32_t high;
+    std::uint64_t high;
     bool operator==(const Key&) const = default;
   };
-  // Sixteen bytes: four buckets to a cache line, none straddling two, and
-  // half the fresh memory of a bucket that also held the price (the caller
-  // reads that from the matched slot, whose cache line it writes anyway).
-  struct Bucket {
-    std::uint64_t keyLow;
-    std::uint32_t keyHigh;
+  // Aligned so that a bucket never straddles two cache lines.
+  struct alignas(32) Bucket {
+    Key key;
+    double earlierPrice;
     std::uint32_t slot;  // 0 marks an empty bucket
-    Key key() const { return {keyLow, keyHigh}; }
   };
-  static_assert(sizeof(Bucket) == 16);
 
   static Key keyOf(const char* code);
   std::size_t homeOf(const Key& key) const;
-  void insert(const Key& key, std::size_t home, std::size_t slot);
+  void insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice);
 
   ZeroBlock<Bucket> buckets_;
   std::size_t mask_ = 0;

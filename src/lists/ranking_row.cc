@@ -5,28 +5,26 @@ namespace tollvane {
 
 RankingRow makeRankingRow(ShareTable& table, const CodeIndex& index, std::uint32_t laterRank) {
   const ShareRecord& line = table.scratch();
-  const std::size_t slot = index.find(line.code);
-  // The matched slot of a long list is a cache miss; formatting the later
-  // price overlaps it.
-  __builtin_prefetch(&table[slot], 1);
   const NumberText laterPriceText = formatPriceText(line.laterPrice);
-  if (slot == 0) {
+  const CodeIndex::Match match = index.lookup(line.code);
+  if (match.slot == 0) {
     return RankingRow{laterRank, 0, line.name, line.laterPrice, 0, laterPriceText, NumberText(""),
                       NumberText(kNoChangeText)};
   }
 
-  ShareRecord& entry = table[slot];
-  const double earlierPrice = entry.earlierPrice;
+  // The index holds the earlier price, so the matched slot, far away in a
+  // long list, is only written, never read.
+  ShareRecord& entry = table[match.slot];
   RankingRow row{laterRank,
-                 static_cast<std::uint32_t>(slot),
+                 static_cast<std::uint32_t>(match.slot),
                  line.name,
                  line.laterPrice,
-                 earlierPrice,
+                 match.earlierPrice,
                  laterPriceText,
-                 formatPriceText(earlierPrice),
-                 formatChangeText(earlierPrice, line.laterPrice)};
+                 formatPriceText(match.earlierPrice),
+                 formatChangeText(match.earlierPrice, line.laterPrice)};
   entry.laterPrice = line.laterPrice;
-  entry.earlierRank = static_cast<std::int32_t>(slot);
+  entry.earlierRank = static_cast<std::int32_t>(match.slot);
   return row;
 }
 
