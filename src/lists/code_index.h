@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+
 #include "lists/share_table.h"
 #include "platform/zero_block.h"
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+
 #include "lists/line_scan.h"
 #include "platform/zero_block.h"
 
