@@ -56,12 +56,21 @@ void CodeIndex::insert(const Key& key, std::size_t home, std::size_t slot, doubl
 
 CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount) : CodeIndex(table, entryCount, freshSeed(&table)) {}
 
-CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed) : seed_(seed) {
+namespace {
+
+// At least twice as many buckets as entries, a power of two.
+std::size_t capacityFor(std::size_t entryCount) {
   if (entryCount >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
   std::size_t capacity = 16;
   while (capacity < entryCount * 2) capacity *= 2;
-  buckets_.assign(capacity, Bucket{});
-  mask_ = capacity - 1;
+  return capacity;
+}
+
+}  // namespace
+
+// The buckets come zero-filled, that is empty, from the kernel.
+CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed)
+    : buckets_(capacityFor(entryCount)), mask_(buckets_.size() - 1), seed_(seed) {
   // The buckets of consecutive codes lie far apart. Hashing a batch of codes
   // and fetching their buckets before inserting them, in slot order, lets
   // the cache misses overlap.

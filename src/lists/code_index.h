@@ -4,10 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "lists/share_table.h"
-#include "platform/large_blocks.h"
+#include "platform/zero_block.h"
 
 namespace tollvane {
 
@@ -65,7 +64,7 @@ class CodeIndex {
   std::size_t homeOf(const Key& key) const;
   void insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice);
 
-  std::vector<Bucket, LargeBlockAllocator<Bucket>> buckets_;
+  ZeroBlock<Bucket> buckets_;
   std::size_t mask_ = 0;
   std::uint64_t seed_ = 0;
 };

@@ -6,10 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "lists/line_scan.h"
-#include "platform/large_blocks.h"
+#include "platform/zero_block.h"
 
 namespace tollvane {
 
@@ -25,14 +24,10 @@ struct ShareRecord {
   double laterPrice;
   // 0 until a later-list line matches the slot, then the slot's own number.
   std::int32_t earlierRank;
-  // Mover fields: one rank shift and its name in three copies, one for each
-  // column of the movers table.
-  std::int32_t shiftAbs;
-  std::int32_t shiftRight;
-  std::int32_t shiftLeft;
-  char nameAbs[kNameWidth + 1];
-  char nameRight[kNameWidth + 1];
-  char nameLeft[kNameWidth + 1];
+  // Mover fields: the mover entry of slot k is its rank shift and its name.
+  // All three columns of the movers table read them through slot numbers.
+  std::int32_t moverShift;
+  char moverName[kNameWidth + 1];
 };
 
 class ShareTable {
@@ -59,7 +54,7 @@ class ShareTable {
   const ShareRecord& scratch() const { return slots_[0]; }
 
  private:
-  std::vector<ShareRecord, LargeBlockAllocator<ShareRecord>> slots_;
+  ZeroBlock<ShareRecord> slots_;
 };
 
 }  // namespace tollvane

@@ -53,14 +53,8 @@ void recordMover(ShareTable& table, std::size_t& moverCount, std::uint32_t later
                  std::uint32_t earlierRank) {
   ShareRecord& entry = table.slotGrowing(moverCount + 1);
   ++moverCount;
-  const auto shift = static_cast<std::int32_t>(laterRank - earlierRank);
-  entry.shiftAbs = shift;
-  entry.shiftRight = shift;
-  entry.shiftLeft = shift;
-  const char* name = table.scratch().name;
-  std::memcpy(entry.nameAbs, name, sizeof entry.nameAbs);
-  std::memcpy(entry.nameRight, name, sizeof entry.nameRight);
-  std::memcpy(entry.nameLeft, name, sizeof entry.nameLeft);
+  entry.moverShift = static_cast<std::int32_t>(laterRank - earlierRank);
+  std::memcpy(entry.moverName, table.scratch().name, sizeof entry.moverName);
 }
 
 TopMovers selectTopMovers(const ShareTable& table, std::size_t moverCount) {
@@ -69,9 +63,9 @@ TopMovers selectTopMovers(const ShareTable& table, std::size_t moverCount) {
   TopSlots left;
   for (std::size_t slot = 1; slot <= moverCount; ++slot) {
     const ShareRecord& entry = table[slot];
-    abs.offer(magnitude(entry.shiftAbs), slot);
-    right.offer(entry.shiftRight, slot);
-    left.offer(-std::int64_t{entry.shiftLeft}, slot);
+    abs.offer(magnitude(entry.moverShift), slot);
+    right.offer(entry.moverShift, slot);
+    left.offer(-std::int64_t{entry.moverShift}, slot);
   }
   TopMovers top{};
   top.shown = moverCount < kMoverRows ? moverCount : kMoverRows;
@@ -93,21 +87,21 @@ void writeMoversTable(TextWriter& report, const ShareTable& table, const TopMove
     const ShareRecord& absEntry = table[shown ? top.abs[m - 1] : m];
     const ShareRecord& rightEntry = table[shown ? top.right[m - 1] : m];
     const ShareRecord& leftEntry = table[shown ? top.left[m - 1] : m];
-    const Arrow arrow = directionArrow(absEntry.shiftAbs);
-    const EscapedName escapedAbs = escapeHtml(absEntry.nameAbs);
+    const Arrow arrow = directionArrow(absEntry.moverShift);
+    const EscapedName escapedAbs = escapeHtml(absEntry.moverName);
     report.print("<TR><TD align=\"left\">&nbsp;%s</TD>", escapedAbs.text);
-    report.print("<TD align=\"right\">%u&nbsp;</TD>", static_cast<unsigned>(magnitude(absEntry.shiftAbs)));
+    report.print("<TD align=\"right\">%u&nbsp;</TD>", static_cast<unsigned>(magnitude(absEntry.moverShift)));
     report.print(
         "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%u)\" title=\"(%u)\" "
         "width=\"10\" height=\"%u\"></TD>",
         arrow.image, static_cast<unsigned>(absEntry.earlierRank), static_cast<unsigned>(absEntry.earlierRank),
         arrow.height);
-    const EscapedName escapedRight = escapeHtml(rightEntry.nameRight);
+    const EscapedName escapedRight = escapeHtml(rightEntry.moverName);
     report.print("<TD align=\"left\">&nbsp;%s</TD>", escapedRight.text);
-    report.print("<TD align=\"right\">%d&nbsp;</TD>", rightEntry.shiftRight);
-    const EscapedName escapedLeft = escapeHtml(leftEntry.nameLeft);
+    report.print("<TD align=\"right\">%d&nbsp;</TD>", rightEntry.moverShift);
+    const EscapedName escapedLeft = escapeHtml(leftEntry.moverName);
     report.print("<TD align=\"left\">&nbsp;%s</TD>", escapedLeft.text);
-    report.print("<TD align=\"right\">%d&nbsp;</TD></TR>\n", leftEntry.shiftLeft);
+    report.print("<TD align=\"right\">%d&nbsp;</TD></TR>\n", leftEntry.moverShift);
   }
   report.print("</TABLE><HR align=\"center\" width=\"87%%\"></CENTER></BODY></HTML>\n");
 }

@@ -15,8 +15,8 @@ namespace tollvane {
 inline constexpr std::size_t kMoverRows = 20;
 
 // Records a mover entry in slot `moverCount` + 1 and advances `moverCount`:
-// the shift `laterRank` - `earlierRank` in its three shift fields and slot
-// 0's name in its three name fields. Grows the table when the slot is not
+// the shift `laterRank` - `earlierRank` in its moverShift and slot 0's name
+// in its moverName. Grows the table when the slot is not
 // there yet; throws std::bad_alloc when it cannot.
 void recordMover(ShareTable& table, std::size_t& moverCount, std::uint32_t laterRank,
                  std::uint32_t earlierRank);
@@ -33,9 +33,9 @@ struct TopMovers {
 
 // Selects the first entries of the three orders of slots 1 to `moverCount`,
 // each stable (equal keys keep the order of recording):
-// - abs: descending by the absolute value of shiftAbs;
-// - right: descending by shiftRight;
-// - left: ascending by shiftLeft.
+// - abs: descending by the absolute value of moverShift;
+// - right: descending by moverShift;
+// - left: ascending by moverShift.
 // One pass over the entries; nothing is allocated and the table is not
 // changed.
 TopMovers selectTopMovers(const ShareTable& table, std::size_t moverCount);

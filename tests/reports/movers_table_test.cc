@@ -163,9 +163,21 @@ TEST(MoversSelection, GivesTheSlotsWhereTheEntriesOfEachOrderWereRecorded) {
   EXPECT_EQ(top20.left[kMoverRows - 1], 20u);
 }
 
+// A slot as the restart exchange sort sees it: the mover entry in three
+// copies, one per column, each sorted in place.
+struct LiteralSlot {
+  std::int32_t earlierRank;
+  std::int32_t shiftAbs;
+  std::int32_t shiftRight;
+  std::int32_t shiftLeft;
+  std::string nameAbs;
+  std::string nameRight;
+  std::string nameLeft;
+};
+
 // The ordering as the restart exchange sort does it, with slot 0 as the
 // exchange space: after every exchange it starts again at the first pair.
-void literalSortMovers(std::vector<ShareRecord>& slots, std::size_t moverCount) {
+void literalSortMovers(std::vector<LiteralSlot>& slots, std::size_t moverCount) {
   auto restartSort = [&](auto test, auto exchange) {
     for (std::size_t m = 1; m < moverCount; ++m) {
       if (test(slots[m], slots[m + 1])) {
@@ -174,28 +186,28 @@ void literalSortMovers(std::vector<ShareRecord>& slots, std::size_t moverCount) 
       }
     }
   };
-  restartSort([](const ShareRecord& a, const ShareRecord& b) { return std::abs(std::int64_t{a.shiftAbs}) < std::abs(std::int64_t{b.shiftAbs}); },
-              [&](ShareRecord& a, ShareRecord& b) {
+  restartSort([](const LiteralSlot& a, const LiteralSlot& b) { return std::abs(std::int64_t{a.shiftAbs}) < std::abs(std::int64_t{b.shiftAbs}); },
+              [&](LiteralSlot& a, LiteralSlot& b) {
                 slots[0] = a;
                 a = b;
                 b = slots[0];
               });
   // Sorts 2 and 3 exchange one shift/name pair through the same pair of slot 0.
-  auto exchangePair = [&](std::int32_t ShareRecord::*shift, char (ShareRecord::*name)[kNameWidth + 1]) {
-    return [&slots, shift, name](ShareRecord& a, ShareRecord& b) {
-      ShareRecord& spare = slots[0];
+  auto exchangePair = [&](std::int32_t LiteralSlot::*shift, std::string LiteralSlot::*name) {
+    return [&slots, shift, name](LiteralSlot& a, LiteralSlot& b) {
+      LiteralSlot& spare = slots[0];
       spare.*shift = a.*shift;
-      std::memcpy(spare.*name, a.*name, kNameWidth + 1);
+      spare.*name = a.*name;
       a.*shift = b.*shift;
-      std::memcpy(a.*name, b.*name, kNameWidth + 1);
+      a.*name = b.*name;
       b.*shift = spare.*shift;
-      std::memcpy(b.*name, spare.*name, kNameWidth + 1);
+      b.*name = spare.*name;
     };
   };
-  restartSort([](const ShareRecord& a, const ShareRecord& b) { return a.shiftRight < b.shiftRight; },
-              exchangePair(&ShareRecord::shiftRight, &ShareRecord::nameRight));
-  restartSort([](const ShareRecord& a, const ShareRecord& b) { return a.shiftLeft > b.shiftLeft; },
-              exchangePair(&ShareRecord::shiftLeft, &ShareRecord::nameLeft));
+  restartSort([](const LiteralSlot& a, const LiteralSlot& b) { return a.shiftRight < b.shiftRight; },
+              exchangePair(&LiteralSlot::shiftRight, &LiteralSlot::nameRight));
+  restartSort([](const LiteralSlot& a, const LiteralSlot& b) { return a.shiftLeft > b.shiftLeft; },
+              exchangePair(&LiteralSlot::shiftLeft, &LiteralSlot::nameLeft));
 }
 
 // The movers table as writeMoversTable writes it from `top`.
@@ -208,10 +220,10 @@ std::string writtenTable(const ShareTable& table, const TopMovers& top) {
 }
 
 // The movers table read off slots 1 to 20 of tables sorted in place.
-std::string tableOfSortedSlots(const std::vector<ShareRecord>& slots) {
+std::string tableOfSortedSlots(const std::vector<LiteralSlot>& slots) {
   std::vector<MoverRow> rows;
   for (std::size_t m = 1; m <= kMoverRows; ++m) {
-    const ShareRecord& r = slots[m];
+    const LiteralSlot& r = slots[m];
     const char* image = r.shiftAbs < 0 ? "down.gif" : r.shiftAbs == 0 ? "equal.gif" : "up.gif";
     rows.push_back({r.nameAbs, static_cast<unsigned>(std::abs(std::int64_t{r.shiftAbs})), image,
                     static_cast<unsigned>(r.earlierRank), r.nameRight, r.shiftRight, r.nameLeft, r.shiftLeft});
@@ -235,17 +247,19 @@ TEST(MoversSelection, AgreesWithTheRestartExchangeSort) {
       r.earlierPrice = static_cast<double>(slot);
       if (slot > count) continue;
       int shift = static_cast<int>(random() % (2 * spread + 1)) - static_cast<int>(spread);
-      if (random() % 8 == 0 && slot > 1 && table[slot - 1].shiftAbs != std::numeric_limits<std::int32_t>::min()) {
-        shift = -table[slot - 1].shiftAbs;  // a +n/-n pair
+      if (random() % 8 == 0 && slot > 1 && table[slot - 1].moverShift != std::numeric_limits<std::int32_t>::min()) {
+        shift = -table[slot - 1].moverShift;  // a +n/-n pair
       }
       if (round % 4 == 3 && random() % 16 == 0) shift = std::numeric_limits<std::int32_t>::min();
-      r.shiftAbs = r.shiftRight = r.shiftLeft = shift;
-      std::snprintf(r.nameAbs, sizeof r.nameAbs, "M%zu", slot);
-      std::memcpy(r.nameRight, r.nameAbs, sizeof r.nameAbs);
-      std::memcpy(r.nameLeft, r.nameAbs, sizeof r.nameAbs);
+      r.moverShift = shift;
+      std::snprintf(r.moverName, sizeof r.moverName, "M%zu", slot);
     }
-    std::vector<ShareRecord> literal(table.size());
-    for (std::size_t i = 0; i < table.size(); ++i) literal[i] = table[i];
+    // The sort works on three copies of every mover entry.
+    std::vector<LiteralSlot> literal(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      const ShareRecord& r = table[i];
+      literal[i] = {r.earlierRank, r.moverShift, r.moverShift, r.moverShift, r.moverName, r.moverName, r.moverName};
+    }
 
     SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(count) + " entries");
     const TopMovers top = selectTopMovers(table, count);
