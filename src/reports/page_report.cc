@@ -341,7 +341,7 @@ void PageReport::writeMoversOrder(const ShareTable& table, const char* heading, 
   std::uint32_t largest = 0;
   std::size_t shown = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::int32_t shift = table[slots[i]].shiftAbs;
+    const std::int32_t shift = table[slots[i]].moverShift;
     if (shift == 0 || (wanted > 0 && shift < 0) || (wanted < 0 && shift > 0)) continue;
     const auto places =
         static_cast<std::uint32_t>(shift < 0 ? -static_cast<std::int64_t>(shift) : static_cast<std::int64_t>(shift));
@@ -351,7 +351,7 @@ void PageReport::writeMoversOrder(const ShareTable& table, const char* heading, 
           "<table>\n<thead><tr><th scope=\"col\">Name</th><th scope=\"col\">Places</th>"
           "<th scope=\"col\"><span class=\"note\">Move</span></th></tr></thead>\n<tbody>\n");
     }
-    const PageText name = pageText(table[slots[i]].nameAbs, kNameWidth);
+    const PageText name = pageText(table[slots[i]].moverName, kNameWidth);
     const auto width = static_cast<unsigned>(static_cast<std::uint64_t>(places) * 100 / largest);
     if (shift < 0) {
       out_.print("<tr><td>%s<td class=\"r u\">\u25B2 %u<td class=\"u\"><span class=\"bar\"><span style=\"width:%u%%\">"
