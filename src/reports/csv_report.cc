@@ -51,7 +51,9 @@ CsvField csvField(const char* text, std::size_t width) {
 }
 
 CsvReport::CsvReport(std::unique_ptr<ByteSink> sink)
-    : out_(std::move(sink), {.translateArgumentNewlines = false}) {
+    : out_(std::move(sink), {.translateArgumentNewlines = false}) {}
+
+void CsvReport::writeHead() {
   out_.print("rank,earlier_rank,code,name,price,earlier_price,change_percent,status\n");
 }
 

@@ -36,8 +36,11 @@ CsvField csvField(const char* text, std::size_t width);
 
 class CsvReport final : public ExtraReport {
  public:
-  // Writes the header line to `sink`.
+  // Writes the CSV to `sink`.
   explicit CsvReport(std::unique_ptr<ByteSink> sink);
+
+  // The header line.
+  void writeHead() override;
 
   void writeRow(const ExtraRow& line) override;
   void writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) override;

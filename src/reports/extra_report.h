@@ -1,6 +1,6 @@
 // A file that the run writes besides the two reports when an option asks for
-// it: the page or the CSV. The run calls its hooks in this order: one
-// writeRow for each later-list line during the walk, one writeDropped for
+// it: the page or the CSV. The run calls its hooks in this order: writeHead
+// once every file of the run exists, one writeRow for each later-list line during the walk, one writeDropped for
 // each earlier-list line that no later-list line matched, writeMovers once,
 // then close.
 #pragma once
@@ -28,6 +28,10 @@ struct ExtraRow {
 class ExtraReport {
  public:
   virtual ~ExtraReport() = default;
+
+  // What begins the file, written once every file of the run has been
+  // created, so that a file that cannot be created leaves the others empty.
+  virtual void writeHead() = 0;
 
   // One later-list line.
   virtual void writeRow(const ExtraRow& line) = 0;

@@ -205,7 +205,9 @@ PageText pageText(const char* text, std::size_t width) {
 
 PageReport::PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate, std::int32_t laterDate,
                        std::size_t entryCount)
-    : out_(std::move(sink)), earlier_(splitDate(earlierDate)), later_(splitDate(laterDate)), entryCount_(entryCount) {
+    : out_(std::move(sink)), earlier_(splitDate(earlierDate)), later_(splitDate(laterDate)), entryCount_(entryCount) {}
+
+void PageReport::writeHead() {
   out_.print("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
   out_.print("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
   out_.print("<link rel=\"icon\" href=\"data:,\">\n<title>Tollvane: ");

@@ -41,11 +41,13 @@ PageText pageText(const char* text, std::size_t width);
 
 class PageReport final : public ExtraReport {
  public:
-  // Writes the head of the page to `sink` through the start of the ranking
-  // table. The dates are the date values of the two lists; `entryCount` is
-  // the number of earlier-list lines.
+  // Writes the page to `sink`. The dates are the date values of the two
+  // lists; `entryCount` is the number of earlier-list lines.
   PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate, std::int32_t laterDate,
              std::size_t entryCount);
+
+  // The head of the page through the start of the ranking table.
+  void writeHead() override;
 
   void writeRow(const ExtraRow& line) override;
   void writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) override;

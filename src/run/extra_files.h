@@ -26,11 +26,16 @@ const char* clashingExtraFile(const Options& options, FileSystem& files, const c
 
 class ExtraFiles {
  public:
-  // Creates the page, then the CSV, each locked while it is written, and
-  // writes their heads. On failure prints "Error: cannot create file %s" for
-  // the first that cannot be created and returns false.
+  // Creates the page, then the CSV, each locked while it is written. On
+  // failure prints "Error: cannot create file %s" for the first that cannot
+  // be created and returns false.
   bool create(const Options& options, FileSystem& files, TextWriter& console, std::int32_t earlierDate,
               std::int32_t laterDate, std::size_t entryCount);
+
+  // Writes what begins each file, once all of them exist.
+  void writeHeads() {
+    for (File& file : files_) file.report->writeHead();
+  }
 
   // One later-list line: its row and slot 0's code.
   void writeRow(const RankingRow& row, const char* code) {

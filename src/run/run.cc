@@ -108,6 +108,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   if (!extraFiles.create(options, files, console, earlierDate, laterDate, entryCount)) return kFailure;
   writeTextHeader(*textReport, earlierDate, laterDate);
   writeHtmlHead(*htmlReport, entryCount);
+  extraFiles.writeHeads();
 
   std::unique_ptr<LineReader> laterList = openList(files, laterPath);
   if (!laterList) {

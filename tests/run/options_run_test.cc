@@ -243,7 +243,13 @@ TEST(ExtraFiles, FailuresAndRefusals) {
          ASSERT_EQ(::mkdir(d.file("c.csv").c_str(), 0755), 0);
        },
        {"--page=p.html", "--csv=c.csv", "20240301", "20240315"}, "Error: cannot create file c.csv\r\n", 1,
-       {"TOLLVANE.PRN", "tollvane.html", "p.html"}, {}, nullptr},
+       {"TOLLVANE.PRN", "tollvane.html", "p.html"}, {},
+       // Nothing is written before every file exists.
+       [](const TempDir& d) {
+         EXPECT_EQ(d.read("TOLLVANE.PRN"), "");
+         EXPECT_EQ(d.read("tollvane.html"), "");
+         EXPECT_EQ(d.read("p.html"), "");
+       }},
       {"the page names the earlier list", [](const TempDir& d) { listsIn(d); },
        {"--page=20240301", "20240301", "20240315"}, "Error: cannot create file 20240301\r\n", 1, {}, kReports,
        unchangedLists},
