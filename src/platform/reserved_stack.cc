@@ -2,6 +2,7 @@
 #include "platform/reserved_stack.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
 
 namespace tollvane {
 namespace {
@@ -28,7 +29,14 @@ std::optional<int> callOnReservedStack(std::size_t bytes, int (*function)(void*)
   const bool started = ::pthread_attr_setstacksize(&attributes, bytes) == 0 &&
                        ::pthread_create(&thread, &attributes, callThrough, &call) == 0;
   ::pthread_attr_destroy(&attributes);
-  if (!started) return std::nullopt;
+  if (!started) {
+    // A thread is refused for want of memory or under a limit on processes;
+    // only in the second case can the run go on, on this thread's stack.
+    void* probe = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED) return std::nullopt;
+    ::munmap(probe, bytes);
+    return function(argument);
+  }
   ::pthread_join(thread, nullptr);
   return call.result;
 }

@@ -11,7 +11,9 @@ namespace tollvane {
 // mapped. Nothing the function does needs the stack to grow, so a limit on
 // memory or address space cannot stop it at a deep call or in the middle of
 // unwinding an exception: it fails here, before the function starts, or not
-// at all.
+// at all. Where the thread cannot be started although that much memory can
+// be mapped (under a limit on the number of processes, say), the function
+// runs on the calling thread instead.
 std::optional<int> callOnReservedStack(std::size_t bytes, int (*function)(void*), void* argument);
 
 }  // namespace tollvane

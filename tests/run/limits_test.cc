@@ -1,7 +1,9 @@
-// The binary under limits on file size and memory: each ends the run with a
+// The binary under limits on file size, memory and processes: each ends the run with a
 // complete result or exactly one message, never by a signal.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -130,6 +132,30 @@ TEST(Limits, AMemoryLimitEndsWithACompleteRunOrOneMessage) {
     EXPECT_GT(messages, 0) << "the sweep never reached a limit that stops the run";
     ::testing::Test::RecordProperty(resource == RLIMIT_AS ? "addressSpaceRuns" : "dataRuns", runs);
   }
+}
+
+TEST(Limits, AProcessLimitStillLetsTheRunComplete) {
+  // With a limit of one process the tool cannot start a second thread; it
+  // runs on its first one then. Root is exempt from the limit, so the tool
+  // runs as nobody, which must have no other process.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as a user that has no other process";
+  TempDir normal;
+  numberedLists(normal, 50);
+  ASSERT_EQ(runTool(normal.path(), kDates).exitStatus, 0);
+
+  TempDir dir;
+  numberedLists(dir, 50);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  testing::ToolOptions options;
+  options.user = 65534;
+  options.limits.push_back({RLIMIT_NPROC, 1});
+  const testing::ToolResult result = runTool(dir.path(), kDates, options);
+  if (result.exitStatus == 127) GTEST_SKIP() << "user nobody has other processes, so the tool cannot start";
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.standardOutput, kCreated);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.read("TOLLVANE.PRN"), normal.read("TOLLVANE.PRN"));
+  EXPECT_EQ(dir.read("tollvane.html"), normal.read("tollvane.html"));
 }
 
 }  // namespace
