@@ -29,8 +29,7 @@ void scanQuoteLine(const char* line, char* code, char* name, double& price) {
 
 void trimTrailingBlanks(char* field, std::size_t width) {
   field[width] = '\0';
-  std::size_t length = 0;
-  while (length < width && field[length] != '\0') ++length;
+  std::size_t length = strnlen(field, width);
   while (length > 0 && isBlank(field[length - 1])) field[--length] = '\0';
 }
 

@@ -78,8 +78,11 @@ TEST(TextWriter, PadsAndAlignsLikePrintf) {
 TEST(TextWriter, WritesNumbersAsPrintfDoes) {
   // Every value at the edges of the digit counts and of the types, through
   // every kind of field the templates have, compared with snprintf.
-  const int values[] = {INT_MIN, INT_MIN + 1, -1000000000, -999999999, -100, -99, -10, -9, -1, 0, 1, 9, 10,
-                        99, 100, 999, 1000, 99999999, 100000000, 999999999, 1000000000, INT_MAX};
+  const int values[] = {INT_MIN,  INT_MIN + 1, -1000000000, -999999999, -100,     -99,       -10,
+                        -9,       -1,          0,           1,          9,        10,        99,
+                        100,      999,         1000,        9999,       10000,    99999,     100000,
+                        999999,   1000000,     9999999,     10000000,   99999999, 100000000, 999999999,
+                        1000000000, INT_MAX};
   std::string out;
   TextWriter writer(std::make_unique<MemorySink>(out), {.flushEachWrite = true});
   for (int value : values) {
