@@ -13,19 +13,19 @@ RankingRow makeRankingRow(ShareTable& table, const CodeIndex& index, std::uint32
   }
 
   // The index holds the earlier price, so the matched slot, far away in a
-  // long list, is only written, never read.
+  // long list, is only written, never read. The row is returned as it is
+  // made, so that its number texts are not copied.
   ShareRecord& entry = table[match.slot];
-  RankingRow row{laterRank,
-                 static_cast<std::uint32_t>(match.slot),
-                 line.name,
-                 line.laterPrice,
-                 match.earlierPrice,
-                 laterPriceText,
-                 formatPriceText(match.earlierPrice),
-                 formatChangeText(match.earlierPrice, line.laterPrice)};
   entry.laterPrice = line.laterPrice;
   entry.earlierRank = static_cast<std::int32_t>(match.slot);
-  return row;
+  return RankingRow{laterRank,
+                    static_cast<std::uint32_t>(match.slot),
+                    line.name,
+                    line.laterPrice,
+                    match.earlierPrice,
+                    laterPriceText,
+                    formatPriceText(match.earlierPrice),
+                    formatChangeText(match.earlierPrice, line.laterPrice)};
 }
 
 }  // namespace tollvane
