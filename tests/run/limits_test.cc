@@ -138,6 +138,9 @@ TEST(Limits, AProcessLimitStillLetsTheRunComplete) {
   // With a limit of one process the tool cannot start a second thread; it
   // runs on its first one then. Root is exempt from the limit, so the tool
   // runs as nobody, which must have no other process.
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' leak check at exit needs a process of its own, which the limit forbids";
+#endif
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as a user that has no other process";
   TempDir normal;
   numberedLists(normal, 50);
