@@ -17,9 +17,7 @@ LaterListWalk::LaterListWalk(LineReader& list, ShareTable& table, const CodeInde
 void LaterListWalk::readAhead() {
   aheadStatus_ = list_.readLine();
   if (aheadStatus_ != ReadStatus::kLine) return;
-  scanQuoteLine(list_.line(), ahead_.code, ahead_.name, ahead_.laterPrice);
-  trimTrailingBlanks(ahead_.code, kCodeWidth);
-  trimTrailingBlanks(ahead_.name, kNameWidth);
+  scanAndTrimQuoteLine(list_.line(), ahead_.code, ahead_.name, ahead_.laterPrice);
   index_.prefetch(ahead_.code);
 }
 

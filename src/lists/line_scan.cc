@@ -33,4 +33,10 @@ void trimTrailingBlanks(char* field, std::size_t width) {
   while (length > 0 && isBlank(field[length - 1])) field[--length] = '\0';
 }
 
+void scanAndTrimQuoteLine(const char* line, char* code, char* name, double& price) {
+  scanQuoteLine(line, code, name, price);
+  trimTrailingBlanks(code, kCodeWidth);
+  trimTrailingBlanks(name, kNameWidth);
+}
+
 }  // namespace tollvane

@@ -24,4 +24,8 @@ void scanQuoteLine(const char* line, char* code, char* name, double& price);
 // included, ends the removal. Bytes behind the first terminator stay.
 void trimTrailingBlanks(char* field, std::size_t width);
 
+// One read as both lists take it: scanQuoteLine, then the code and the name
+// terminated and trimmed.
+void scanAndTrimQuoteLine(const char* line, char* code, char* name, double& price);
+
 }  // namespace tollvane

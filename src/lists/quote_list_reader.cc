@@ -12,9 +12,7 @@ EarlierListResult readEarlierList(LineReader& list, ShareTable& table) {
     if (status == ReadStatus::kEnd) return {true, count};
     if (status == ReadStatus::kError) return {false, count};
     ShareRecord& entry = table.slotGrowing(++count);
-    scanQuoteLine(list.line(), entry.code, entry.name, entry.earlierPrice);
-    trimTrailingBlanks(entry.code, kCodeWidth);
-    trimTrailingBlanks(entry.name, kNameWidth);
+    scanAndTrimQuoteLine(list.line(), entry.code, entry.name, entry.earlierPrice);
   }
 }
 

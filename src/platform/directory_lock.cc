@@ -10,15 +10,19 @@
 
 namespace tollvane {
 
+int lockWithoutWaiting(int fd) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
 DirectoryLock DirectoryLock::take(const char* path) {
   const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {};
-  int locked;
-  do {
-    locked = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked == 0) return {State::kHeld, fd};
-  const bool heldElsewhere = errno == EWOULDBLOCK;
+  const int failure = lockWithoutWaiting(fd);
+  if (failure == 0) return {State::kHeld, fd};
+  const bool heldElsewhere = failure == EWOULDBLOCK;
   ::close(fd);
   // Any other failure (ENOLCK on a file system without locks, for one) lets
   // the run go on unlocked, as it would where locking does not exist.

@@ -4,6 +4,11 @@
 
 namespace tollvane {
 
+// Takes an exclusive flock on the open descriptor `fd` without waiting,
+// trying again when a signal interrupts it. Returns 0, or the errno of the
+// failure: EWOULDBLOCK when another open descriptor holds the lock.
+int lockWithoutWaiting(int fd);
+
 // An exclusive lock on a directory, taken without waiting and held by an open
 // descriptor of the directory until the lock is destroyed. Locking never
 // creates a file.

@@ -2,7 +2,6 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,11 +70,7 @@ class DescriptorSink final : public ByteSink {
 // holds the lock or a regular file cannot be truncated. A file system that
 // cannot lock leaves the file unlocked; a FIFO or a device is not truncated.
 bool lockAndTruncate(int fd) {
-  int locked;
-  do {
-    locked = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0 && errno == EWOULDBLOCK) return false;
+  if (lockWithoutWaiting(fd) == EWOULDBLOCK) return false;
   struct stat info {};
   if (::fstat(fd, &info) != 0) return false;
   return !S_ISREG(info.st_mode) || ::ftruncate(fd, 0) == 0;

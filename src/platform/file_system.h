@@ -1,8 +1,7 @@
 // Access to the file system: the existence test of a quote list, opening a
 // quote list for reading, locking the report directory, creating a report,
-// and the console. The run goes
-// through the FileSystem interface so that tests can change what happens
-// between the existence test and the opening.
+// and the console. The run goes through the FileSystem interface so that
+// tests can change what happens between the existence test and the opening.
 #pragma once
 
 #include <memory>

@@ -22,9 +22,8 @@ constexpr std::array<bool, 256> kUnchangedInCsv = [] {
 
 CsvField csvField(const char* text, std::size_t width) {
   CsvField field;
-  std::size_t length = 0;
-  bool plain = true;
-  for (; length < width && text[length] != '\0'; ++length) plain &= kUnchangedInCsv[static_cast<unsigned char>(text[length])];
+  bool plain = false;
+  const std::size_t length = convertedLength(text, width, kUnchangedInCsv, plain);
   if (plain) {
     field.unchanged = text;
     field.size = length;

@@ -12,24 +12,16 @@
 #include "platform/text_writer.h"
 #include "lists/line_scan.h"
 #include "reports/code_page_850.h"
+#include "reports/converted_text.h"
 #include "reports/extra_report.h"
 
 namespace tollvane {
 
 // A code or name as one CSV field: converted from code page 850 to UTF-8
 // and, when it holds a comma, a double quote, CR or LF, put in double quotes
-// with its double quotes doubled.
-struct CsvField {
-  static constexpr std::size_t kCapacity = kNameWidth * kMaxUtf8PerByte + 2;
-  // Room behind the field for the fixed-size copies that fill it.
-  char buffer[kCapacity + 4];
-  // The text itself when it needs no change (the common case, which then
-  // costs no copy); null when the field is in `buffer`.
-  const char* unchanged;
-  std::size_t size;
-
-  std::string_view view() const { return {unchanged != nullptr ? unchanged : buffer, size}; }
-};
+// with its double quotes doubled. The buffer holds the two quotes around
+// three bytes for each byte, and room for the fixed-size copies that fill it.
+using CsvField = ConvertedText<kNameWidth * kMaxUtf8PerByte + 2 + 4>;
 
 // The field of `text`: its bytes up to a NUL, at most `width` of them.
 CsvField csvField(const char* text, std::size_t width);

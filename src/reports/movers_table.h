@@ -16,14 +16,14 @@ inline constexpr std::size_t kMoverRows = 20;
 
 // Records a mover entry in slot `moverCount` + 1 and advances `moverCount`:
 // the shift `laterRank` - `earlierRank` in its moverShift and slot 0's name
-// in its moverName. Grows the table when the slot is not
-// there yet; throws std::bad_alloc when it cannot.
+// in its moverName. Grows the table when the slot is not there yet; throws
+// std::bad_alloc when it cannot.
 void recordMover(ShareTable& table, std::size_t& moverCount, std::uint32_t laterRank,
                  std::uint32_t earlierRank);
 
-// The first kMoverRows entries of each order, as the slots (1 to moverCount) where those
-// mover entries were recorded; only the first `shown` = min(moverCount, kMoverRows) of each
-// array are set.
+// The first kMoverRows entries of each order, as the slots (1 to
+// moverCount) where those mover entries were recorded; only the first
+// `shown` = min(moverCount, kMoverRows) of each array are set.
 struct TopMovers {
   std::size_t shown;
   std::size_t abs[kMoverRows];

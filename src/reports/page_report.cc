@@ -182,11 +182,8 @@ constexpr std::array<bool, 256> kUnchangedInPage = [] {
 
 PageText pageText(const char* text, std::size_t width) {
   PageText page;
-  std::size_t length = 0;
-  bool plain = true;
-  for (; length < width && text[length] != '\0'; ++length) {
-    plain &= kUnchangedInPage[static_cast<unsigned char>(text[length])];
-  }
+  bool plain = false;
+  const std::size_t length = convertedLength(text, width, kUnchangedInPage, plain);
   if (plain) {
     page.unchanged = text;
     page.size = length;
@@ -355,15 +352,12 @@ void PageReport::writeMoversOrder(const ShareTable& table, const char* heading, 
     }
     const PageText name = pageText(table[slots[i]].moverName, kNameWidth);
     const auto width = static_cast<unsigned>(static_cast<std::uint64_t>(places) * 100 / largest);
-    if (shift < 0) {
-      out_.print("<tr><td>%s<td class=\"r u\">\u25B2 %u<td class=\"u\"><span class=\"bar\"><span style=\"width:%u%%\">"
-                 "</span></span>\n",
-                 name.view(), places, width);
-    } else {
-      out_.print("<tr><td>%s<td class=\"r d\">\u25BC %u<td class=\"d\"><span class=\"bar\"><span style=\"width:%u%%\">"
-                 "</span></span>\n",
-                 name.view(), places, width);
-    }
+    // A rise is drawn up and green, a fall down and red, by the class.
+    const char* direction = shift < 0 ? "u" : "d";
+    const char* arrow = shift < 0 ? "\u25B2" : "\u25BC";
+    out_.print("<tr><td>%s<td class=\"r %s\">%s %u<td class=\"%s\"><span class=\"bar\"><span style=\"width:%u%%\">"
+               "</span></span>\n",
+               name.view(), direction, arrow, places, direction, width);
   }
   if (shown == 0) {
     out_.print("<p>None.</p>\n</div>\n");
@@ -387,11 +381,10 @@ void PageReport::writeChangeLeader(const char* label, const Leader& leader) {
     out_.print("<dt>%s<dd>none\n", label);
     return;
   }
-  if (leader.change > 0) {
-    out_.print("<dt>%s<dd>%s: \u25B2 +%s%%\n", label, pageText(leader.name, kNameWidth).view(), leader.changeText.view());
-  } else {
-    out_.print("<dt>%s<dd>%s: \u25BC %s%%\n", label, pageText(leader.name, kNameWidth).view(), leader.changeText.view());
-  }
+  // A gain shows its "+"; a loss has the "-" of its change text.
+  const char* arrow = leader.change > 0 ? "\u25B2 +" : "\u25BC ";
+  out_.print("<dt>%s<dd>%s: %s%s%%\n", label, pageText(leader.name, kNameWidth).view(), arrow,
+             leader.changeText.view());
 }
 
 void PageReport::writeSummary() {

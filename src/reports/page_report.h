@@ -14,6 +14,7 @@
 #include "platform/byte_stream.h"
 #include "lists/line_scan.h"
 #include "platform/text_writer.h"
+#include "reports/converted_text.h"
 #include "reports/extra_report.h"
 #include "reports/report_date.h"
 
@@ -22,19 +23,9 @@ namespace tollvane {
 // A code or name as page text: converted from code page 850 to UTF-8, with
 // &, <, >, " and ' as character references and every control character that
 // HTML does not allow in text (all of C0 but TAB, LF, FF and CR, and DEL) as
-// U+FFFD.
-struct PageText {
-  static constexpr std::size_t kCapacity = kNameWidth * 6;  // "&quot;" is the longest
-  // One byte more than the text and its terminator, for the fixed-size
-  // copies that fill it.
-  char buffer[kCapacity + 2];
-  // The text itself when it needs no change (the common case, which then
-  // costs no copy); null when the page text is in `buffer`.
-  const char* unchanged;
-  std::size_t size;
-
-  std::string_view view() const { return {unchanged != nullptr ? unchanged : buffer, size}; }
-};
+// U+FFFD. "&quot;" is the longest text of one byte; one byte more than the
+// text and its terminator is room for the fixed-size copies that fill it.
+using PageText = ConvertedText<kNameWidth * 6 + 2>;
 
 // The page text of `text`: its bytes up to a NUL, at most `width` of them.
 PageText pageText(const char* text, std::size_t width);
