@@ -34,18 +34,8 @@ repo=$(dirname "$bench_dir")
 out=$bench_dir/out
 mkdir -p "$out"
 
-if [[ -n ${TOLLVANE:-} ]]; then
-  tool=$(realpath "$TOLLVANE")
-else
-  echo "building the release preset (log in bench/out/build.log)"
-  if ! (cd "$repo" && cmake --workflow --preset release) >"$out/build.log" 2>&1; then
-    tail -n 30 "$out/build.log" >&2
-    echo "build failed" >&2
-    exit 1
-  fi
-  tool=$repo/build/release/tollvane
-  [[ -x $tool ]] || tool=$repo/build/release/src/tollvane
-fi
+# shellcheck source=find_tool.sh
+source "$bench_dir/find_tool.sh"
 
 dir=$out/profile-$codes
 rm -rf "$dir"

@@ -40,25 +40,8 @@ cases=(
   "n1000000-reverse 1000000 reverse random"
 )
 
-if [[ -n ${TOLLVANE:-} ]]; then
-  tool=$(realpath "$TOLLVANE")
-  echo "timing $tool (no build)"
-else
-  echo "building the release preset (log in bench/out/build.log)"
-  if ! (cd "$repo" && cmake --workflow --preset release) >"$out/build.log" 2>&1; then
-    tail -n 30 "$out/build.log" >&2
-    echo "build failed" >&2
-    exit 1
-  fi
-  # The executable lands beside the top-level build files or in the
-  # build tree of src/, depending on how the CMake files place it.
-  tool=$repo/build/release/tollvane
-  [[ -x $tool ]] || tool=$repo/build/release/src/tollvane
-fi
-if [[ ! -x $tool ]]; then
-  echo "no executable at $tool" >&2
-  exit 1
-fi
+# shellcheck source=find_tool.sh
+source "$bench_dir/find_tool.sh"
 
 # The floor is linked statically like the release build of the tool, so
 # that both start up alike.
@@ -179,7 +162,12 @@ for case in "${cases[@]}"; do
   text_bytes=$(stat -c %s TOLLVANE.PRN)
   html_bytes=$(stat -c %s tollvane.html)
   walk_bytes=$(grep -obaF -m1 -- "$ranking_end" tollvane.html | cut -d: -f1 || true)
-  [[ -n $walk_bytes ]] || walk_bytes=$html_bytes
+  if [[ -z $walk_bytes ]]; then
+    # Without the end of the ranking table the floor cannot write the
+    # report in the tool's order.
+    echo "tollvane.html of $name has no ranking-table end: $ranking_end" >&2
+    exit 1
+  fi
   floor_cmd=("$floor" "../$earlier" "../$later" "$text_bytes" "$walk_bytes" "$html_bytes")
   mkdir floor
   (cd floor && "${floor_cmd[@]}" >/dev/null)

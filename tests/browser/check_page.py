@@ -29,9 +29,8 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from devtools import Browser, DevToolsError, find_chromium  # noqa: E402
+from devtools import SKIP_STATUS, Browser, Checks, DevToolsError, find_chromium  # noqa: E402
 
-SKIP_STATUS = 77
 COLUMNS = 8
 
 ROWS_PROBE = r"""
@@ -57,21 +56,6 @@ BUTTON_PROBE = r"""
   return JSON.stringify({x: box.x + box.width / 2, y: box.y + box.height / 2});
 })()
 """
-
-
-class Checks:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, ok, what, detail=""):
-        if ok:
-            self.passed += 1
-            print(f"ok: {what}")
-        else:
-            self.failed += 1
-            print(f"FAIL: {what}" + (f": {detail}" if detail else ""))
-        return ok
 
 
 def click(browser, label):

@@ -31,9 +31,8 @@ import sys
 # The helper is imported from beside this script; leave no bytecode in the tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from devtools import Browser, DevToolsError, find_chromium  # noqa: E402
+from devtools import SKIP_STATUS, Browser, Checks, DevToolsError, find_chromium  # noqa: E402
 
-SKIP_STATUS = 77
 HEADER_EVERY = 25
 MOVERS_ROWS = 20
 COLUMNS = 7
@@ -107,21 +106,6 @@ def expected_header_positions(data_rows):
     """Row indexes of the header rows: before data rows 1, 26, 51, ..."""
     groups = math.ceil(data_rows / HEADER_EVERY)
     return [group * (HEADER_EVERY + 1) for group in range(groups)]
-
-
-class Checks:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, ok, what, detail=""):
-        if ok:
-            self.passed += 1
-            print(f"ok: {what}")
-        else:
-            self.failed += 1
-            print(f"FAIL: {what}" + (f": {detail}" if detail else ""))
-        return ok
 
 
 def check_tables(checks, text_tables, dom_tables, later_rows):

@@ -318,3 +318,24 @@ class Browser:
                            captureBeyondViewport=True, clip=clip)
         with open(path, "wb") as f:
             f.write(base64.b64decode(result["data"]))
+
+
+# The exit status that tells CTest a test was skipped.
+SKIP_STATUS = 77
+
+
+class Checks:
+    """Counts and prints the outcome of each check of a browser test."""
+
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, ok, what, detail=""):
+        if ok:
+            self.passed += 1
+            print(f"ok: {what}")
+        else:
+            self.failed += 1
+            print(f"FAIL: {what}" + (f": {detail}" if detail else ""))
+        return ok

@@ -192,9 +192,9 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
     const auto describe = [&](const std::string& what) {
       return "later line " + std::to_string(rank) + " " + escaped(reads[rank - 1]) + ": " + what;
     };
-    check(walk.advance() == ReadStatus::kLine, [&] { return describe("no line"); });
-    // The reader holds the line after this one, read ahead.
+    // Until the walk advances to it, the reader holds this line, read ahead.
     check(std::strlen(reader->line()) <= kMaxReadLength, [&] { return describe("longer than a read"); });
+    check(walk.advance() == ReadStatus::kLine, [&] { return describe("no line"); });
     modelScan(asCString(reads[rank - 1]), line.code, line.name, line.price);
     modelTrim(line.code, kCodeWidth);
     modelTrim(line.name, kNameWidth);
