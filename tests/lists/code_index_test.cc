@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 namespace tollvane {
 namespace {
@@ -104,16 +105,22 @@ TEST(CodeIndex, StructuredCodesSpreadOverTheBuckets) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ShareTable table;
+    // The first slot of each code as the table stores it.
+    std::unordered_map<std::string, std::size_t> firstSlots;
     for (std::size_t i = 1; i <= kCount; ++i) {
       table.slotGrowing(i);
       setCode(table, i, c.code(i).c_str());
+      firstSlots.emplace(table[i].code, i);
     }
     for (std::uint64_t seed : {0ULL, 1ULL, 0x9E3779B97F4A7C15ULL}) {
       SCOPED_TRACE(seed);
       const CodeIndex index(table, kCount, seed);
       // Random codes in a table this full reach about 15.
       EXPECT_LE(index.longestProbe(), 40u);
-      EXPECT_EQ(index.find(c.code(kCount / 2).c_str()), index.find(table[kCount / 2].code));
+      // However the codes lie in the buckets, each is found at its first slot.
+      for (std::size_t i = 1; i <= kCount; i += 997) {
+        EXPECT_EQ(index.find(table[i].code), firstSlots.at(table[i].code)) << "slot " << i;
+      }
     }
   }
 }

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "support/quote_lines.h"
-#include "support/run_in_process.h"
-#include "support/temp_dir.h"
+#include "support/run_on_lists.h"
 
 namespace tollvane {
 namespace {
@@ -64,15 +63,10 @@ TEST(CsvField, EveryByteReadsBackAsItsCharacter) {
 
 // A run with --csv in a fresh directory; returns the CSV.
 std::string csvOfRun(const std::string& earlier, const std::string& later) {
-  testing::TempDir dir;
-  dir.write("20240301", earlier);
-  dir.write("20240315", later);
-  testing::DirectoryFileSystem files(dir.path());
-  const testing::RunResult result = testing::runInProcess(files, {"--csv=out.csv", "20240301", "20240315"});
-  EXPECT_EQ(result.exitStatus, 0) << result.console;
-  EXPECT_EQ(result.console,
-            "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\nFile out.csv created.\r\n");
-  return dir.exists("out.csv") ? dir.read("out.csv") : "";
+  const testing::ListRun run = testing::runWithOptions(earlier, later, {"--csv=out.csv"}, "out.csv");
+  EXPECT_EQ(run.exitStatus, 0) << run.console;
+  EXPECT_EQ(run.console, "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\nFile out.csv created.\r\n");
+  return run.extraFile;
 }
 
 TEST(CsvReport, WritesALineForEveryLaterLineAndEveryDroppedLine) {

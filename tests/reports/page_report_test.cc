@@ -7,8 +7,7 @@
 
 #include "reports/code_page_850.h"
 #include "support/quote_lines.h"
-#include "support/run_in_process.h"
-#include "support/temp_dir.h"
+#include "support/run_on_lists.h"
 
 namespace tollvane {
 namespace {
@@ -83,7 +82,10 @@ std::size_t count(const std::string& text, const std::string& piece) {
 // The text between the first `from` and the next `to`.
 std::string between(const std::string& text, const std::string& from, const std::string& to) {
   const std::size_t start = text.find(from);
-  if (start == std::string::npos) return "";
+  if (start == std::string::npos) {
+    ADD_FAILURE() << "no " << from;
+    return "";
+  }
   const std::size_t end = text.find(to, start + from.size());
   return text.substr(start + from.size(), end == std::string::npos ? std::string::npos : end - start - from.size());
 }
@@ -92,15 +94,10 @@ class PageOfRun : public ::testing::Test {
  protected:
   // Runs with --page in a fresh directory; returns the page.
   std::string pageOf(const std::string& earlier, const std::string& later) {
-    testing::TempDir dir;
-    dir.write("20240301", earlier);
-    dir.write("20240315", later);
-    testing::DirectoryFileSystem files(dir.path());
-    const testing::RunResult result = testing::runInProcess(files, {"20240301", "20240315", "--page", "p.html"});
-    EXPECT_EQ(result.exitStatus, 0) << result.console;
-    EXPECT_EQ(result.console,
-              "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\nFile p.html created.\r\n");
-    return dir.exists("p.html") ? dir.read("p.html") : "";
+    const testing::ListRun run = testing::runWithOptions(earlier, later, {"--page", "p.html"}, "p.html");
+    EXPECT_EQ(run.exitStatus, 0) << run.console;
+    EXPECT_EQ(run.console, "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\nFile p.html created.\r\n");
+    return run.extraFile;
   }
 };
 
@@ -145,11 +142,13 @@ TEST_F(PageOfRun, HoldsEveryPartOfTheComparison) {
   const std::string largest = between(movers, "<h3>Largest moves</h3>", "</div>");
   EXPECT_LT(largest.find("CAF\xC3\x89"), largest.find("BETA"));
   EXPECT_LT(largest.find("BETA"), largest.find("ALPHA"));
+  EXPECT_NE(largest.find("ALPHA"), std::string::npos);
   EXPECT_EQ(largest.find("SAME"), std::string::npos);  // an unchanged rank is no move
   EXPECT_NE(largest.find("\u25BC 1<td class=\"d\"><span class=\"bar\"><span style=\"width:25%\">"), std::string::npos);
   const std::string fell = between(movers, "<h3>Fell furthest</h3>", "</div>");
   EXPECT_EQ(count(fell, "<tr><td>"), 2u);
   EXPECT_LT(fell.find("BETA"), fell.find("ALPHA"));
+  EXPECT_NE(fell.find("ALPHA"), std::string::npos);
   const std::string rose = between(movers, "<h3>Rose furthest</h3>", "</div>");
   EXPECT_EQ(count(rose, "<tr><td>"), 1u);
   EXPECT_NE(rose.find("CAF\xC3\x89"), std::string::npos);

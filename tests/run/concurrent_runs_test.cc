@@ -34,16 +34,9 @@ struct ListPair {
   std::string tag;
 
   void write(const TempDir& dir) const {
-    std::string first;
-    std::string second;
-    for (int i = 1; i <= lines; ++i) {
-      const std::string code = "C" + std::to_string(1000000 + i);
-      first += testing::quoteLine(code, tag + " " + std::to_string(i), std::to_string(i) + ".5");
-      second += testing::quoteLine("C" + std::to_string(1000000 + lines + 1 - i), tag + " " + std::to_string(i),
-                                   std::to_string(i) + ".75");
-    }
-    dir.write(earlier, first);
-    dir.write(later, second);
+    const testing::NumberedLists lists = testing::numberedLists(lines, tag, ".75");
+    dir.write(earlier, lists.earlier);
+    dir.write(later, lists.later);
   }
   std::vector<std::string> arguments() const { return {earlier, later}; }
 };

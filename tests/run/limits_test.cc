@@ -23,15 +23,9 @@ const std::string kCreated = "File TOLLVANE.PRN created.\r\nFile tollvane.html c
 
 // Two lists of `lines` numbered entries, the later one in reverse order.
 void numberedLists(const TempDir& dir, int lines) {
-  std::string earlier;
-  std::string later;
-  for (int i = 1; i <= lines; ++i) {
-    earlier += testing::quoteLine("C" + std::to_string(1000000 + i), "SHARE " + std::to_string(i), std::to_string(i) + ".5");
-    later += testing::quoteLine("C" + std::to_string(1000000 + lines + 1 - i), "SHARE " + std::to_string(i),
-                                std::to_string(i) + ".25");
-  }
-  dir.write(kDates[0], earlier);
-  dir.write(kDates[1], later);
+  const testing::NumberedLists lists = testing::numberedLists(lines, "SHARE", ".25");
+  dir.write(kDates[0], lists.earlier);
+  dir.write(kDates[1], lists.later);
 }
 
 TEST(Limits, AFileSizeLimitIsAWriteError) {

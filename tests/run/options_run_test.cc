@@ -7,26 +7,23 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "support/quote_lines.h"
 #include "support/run_tool.h"
+#include "support/small_lists.h"
 #include "support/temp_dir.h"
 
 namespace tollvane {
 namespace {
 
-using testing::quoteLine;
 using testing::runTool;
 using testing::TempDir;
 
-const std::string kEarlier = quoteLine("NSH", "NORDIC SHIPPING", "3.2") + quoteLine("HBH", "HARBOUR HOLDING", "12.345");
-const std::string kLater = quoteLine("HBH", "HARBOUR HOLDING", "12.5") + quoteLine("DLT", "DELTA INDEX", "7");
-const std::string kTextReport =
-    "Period: 01-03-2024/15-03-2024\r\n\r\n"
-    "       1 (  2) HARBOUR HOLDING           12,50  (     12,345)\r\n"
-    "       2 (---) DELTA INDEX                7,00  (   ------- )\r\n";
+const std::string& kEarlier = testing::kSmallEarlier;
+const std::string& kLater = testing::kSmallLater;
+const std::string kTextReport = testing::kSmallTextHeader + testing::kSmallTextRows;
 const std::string kCsv =
     "rank,earlier_rank,code,name,price,earlier_price,change_percent,status\r\n"
     "1,2,HBH,HARBOUR HOLDING,12.50,12.345,1.26,matched\r\n"
@@ -56,6 +53,18 @@ struct Case {
   std::vector<std::string> absent;
   // Further checks of what the run left.
   std::function<void(const TempDir&)> check;
+  // A file that another process holds locked while the tool runs.
+  const char* lockedFile = nullptr;
+};
+
+// A file that another process holds locked.
+struct HeldLock {
+  explicit HeldLock(const std::string& path) : fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  }
+  ~HeldLock() { ::close(fd); }
+  int fd;
 };
 
 void runCases(const std::vector<Case>& cases) {
@@ -63,6 +72,8 @@ void runCases(const std::vector<Case>& cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     if (c.setUp) c.setUp(dir);
+    std::optional<HeldLock> lock;
+    if (c.lockedFile != nullptr) lock.emplace(dir.file(c.lockedFile));
     const testing::ToolResult result = runTool(dir.path(), c.arguments);
     EXPECT_EQ(result.standardOutput, c.console);
     EXPECT_EQ(result.standardError, "");
@@ -216,16 +227,6 @@ TEST(ExtraFiles, AreAnnouncedAfterTheReportsAndLeaveTheReportsAsTheyWere) {
   EXPECT_TRUE(dir.read("p.html").starts_with("<!DOCTYPE html>"));
 }
 
-// A file that another process holds locked.
-struct HeldLock {
-  explicit HeldLock(const std::string& path) : fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-  }
-  ~HeldLock() { ::close(fd); }
-  int fd;
-};
-
 TEST(ExtraFiles, FailuresAndRefusals) {
   const auto unchangedLists = [](const TempDir& d) {
     EXPECT_EQ(d.read("20240301"), kEarlier);
@@ -285,7 +286,7 @@ TEST(ExtraFiles, FailuresAndRefusals) {
       {"a page locked by another process is left alone",
        [](const TempDir& d) { listsIn(d); d.write("p.html", "in use"); },
        {"--page=p.html", "--csv=c.csv", "20240301", "20240315"}, "Error: cannot create file p.html\r\n", 1,
-       {"TOLLVANE.PRN"}, {"c.csv"}, [](const TempDir& d) { EXPECT_EQ(d.read("p.html"), "in use"); }},
+       {"TOLLVANE.PRN"}, {"c.csv"}, [](const TempDir& d) { EXPECT_EQ(d.read("p.html"), "in use"); }, "p.html"},
   };
   if (haveFull) {
     cases.push_back({"a CSV that cannot be written", [](const TempDir& d) { listsIn(d); },
@@ -297,23 +298,7 @@ TEST(ExtraFiles, FailuresAndRefusals) {
                      kCreated + "Error: cannot write file /dev/full\r\n", 1, {"c.csv"}, {},
                      [](const TempDir& d) { EXPECT_EQ(d.read("c.csv"), kCsv); }});
   }
-  // The lock is held while the locked case runs.
-  for (const Case& c : cases) {
-    if (std::string(c.name).find("locked") == std::string::npos) {
-      runCases({c});
-      continue;
-    }
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    c.setUp(dir);
-    const HeldLock lock(dir.file("p.html"));
-    const testing::ToolResult result = runTool(dir.path(), c.arguments);
-    EXPECT_EQ(result.standardOutput, c.console);
-    EXPECT_EQ(result.exitStatus, c.exitStatus);
-    for (const std::string& file : c.present) EXPECT_TRUE(dir.exists(file)) << file;
-    for (const std::string& file : c.absent) EXPECT_FALSE(dir.exists(file)) << file;
-    c.check(dir);
-  }
+  runCases(cases);
   if (!haveFull) GTEST_SKIP() << "no writable /dev/full: the write failures were not tried";
 }
 

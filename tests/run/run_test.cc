@@ -171,6 +171,11 @@ TEST(RunFailures, DirectoryThatCannotBeLockedIsWrittenUnlocked) {
   const testing::RunResult result = scene.run();
   EXPECT_EQ(result.console, "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\n");
   EXPECT_EQ(result.exitStatus, 0);
+  // Both reports as a run with the lock writes them.
+  Scene locked;
+  ASSERT_EQ(locked.run().exitStatus, 0);
+  EXPECT_EQ(scene.dir.read("TOLLVANE.PRN"), locked.dir.read("TOLLVANE.PRN"));
+  EXPECT_EQ(scene.dir.read("tollvane.html"), locked.dir.read("tollvane.html"));
 }
 
 TEST(RunFailures, ReportsLinkedToAFullDeviceAreWriteErrors) {

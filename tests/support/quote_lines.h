@@ -23,4 +23,21 @@ inline std::string codeList(const std::vector<std::string>& codes) {
   return list;
 }
 
+// Two lists of `lines` numbered entries, codes C1000001 on, the later one in
+// reverse order. Entry i is named `tag` and i, priced i.5 in the earlier
+// list and i followed by `laterDecimals` in the later one.
+struct NumberedLists {
+  std::string earlier;
+  std::string later;
+};
+inline NumberedLists numberedLists(int lines, const std::string& tag, const std::string& laterDecimals) {
+  NumberedLists lists;
+  for (int i = 1; i <= lines; ++i) {
+    const std::string name = tag + " " + std::to_string(i);
+    lists.earlier += quoteLine("C" + std::to_string(1000000 + i), name, std::to_string(i) + ".5");
+    lists.later += quoteLine("C" + std::to_string(1000000 + lines + 1 - i), name, std::to_string(i) + laterDecimals);
+  }
+  return lists;
+}
+
 }  // namespace tollvane::testing
