@@ -1,14 +1,17 @@
 // Matching a later-list line and making the figures of its ranking row.
 #include "lists/ranking_row.h"
 
+#include <cstring>
+
 namespace tollvane {
 
 RankingRow makeRankingRow(ShareTable& table, const CodeIndex& index, std::uint32_t laterRank) {
   const ShareRecord& line = table.scratch();
+  const std::string_view name(line.name, strnlen(line.name, kNameWidth));
   const NumberText laterPriceText = formatPriceText(line.laterPrice);
   const CodeIndex::Match match = index.lookup(line.code);
   if (match.slot == 0) {
-    return RankingRow{laterRank, 0, line.name, line.laterPrice, 0, laterPriceText, NumberText(""),
+    return RankingRow{laterRank, 0, name, line.laterPrice, 0, laterPriceText, NumberText(""),
                       NumberText(kNoChangeText)};
   }
 
@@ -20,7 +23,7 @@ RankingRow makeRankingRow(ShareTable& table, const CodeIndex& index, std::uint32
   entry.earlierRank = static_cast<std::int32_t>(match.slot);
   return RankingRow{laterRank,
                     static_cast<std::uint32_t>(match.slot),
-                    line.name,
+                    name,
                     line.laterPrice,
                     match.earlierPrice,
                     laterPriceText,

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "lists/code_index.h"
 #include "lists/number_text.h"
@@ -17,8 +18,9 @@ struct RankingRow {
   // The matched earlier-list slot, which is the share's earlier rank; 0 when
   // the code is not in the earlier list.
   std::uint32_t earlierRank;
-  // The later-list name, trailing blanks removed (slot 0's name).
-  const char* name;
+  // The later-list name, trailing blanks removed (slot 0's name, which is
+  // NUL-terminated behind the view).
+  std::string_view name;
   double laterPrice;
   // The matched slot's price; 0 on an unmatched row.
   double earlierPrice;

@@ -70,9 +70,19 @@ std::size_t formatExactDecimals(double value, int decimals, char* out) {
     units = units / 10 + (units % 10 >= 5 ? 1 : 0);
   }
 
-  char digits[32];
-  const auto count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, units).ptr - digits);
-  return writeDigits(std::signbit(value), digits, count, decimals, out);
+  // Every digit is written in its final place, so nothing just written is
+  // read back (which would stall on the stores). The decimals are those of
+  // 10^decimals + fraction, whose leading 1 the point then overwrites.
+  const auto scale = static_cast<unsigned long long>(kPowersOfTen[decimals]);
+  char* p = out;
+  if (std::signbit(value)) *p++ = '-';
+  p = std::to_chars(p, out + kFixedDecimalCapacity, units / scale).ptr;
+  if (decimals > 0) {
+    char* point = p;
+    p = std::to_chars(p, out + kFixedDecimalCapacity, scale + units % scale).ptr;
+    *point = '.';
+  }
+  return static_cast<std::size_t>(p - out);
 }
 
 }  // namespace

@@ -97,13 +97,14 @@ class TextTemplate {
     if (argument != sizeof...(Args)) throw "the template has fewer conversions than arguments";
     endRun(i, false, i);
     pieceRuns_[argument + 1] = static_cast<std::uint8_t>(runCount);
+    for (std::size_t r = 0; r < runCount; ++r) textSize_ += runs_[r].size + (runs_[r].lineEnd ? 2u : 0u);
   }
 
   // Calls write(text) with each stretch of the text in front of conversion
   // `i`, every newline given as "\r\n"; piece sizeof...(Args) is the text
   // behind the last conversion.
   template <typename Write>
-  constexpr void writePiece(std::size_t i, Write&& write) const {
+  [[gnu::always_inline]] constexpr void writePiece(std::size_t i, Write&& write) const {
     // A loop of fixed length, which the compiler unrolls at each print.
     for (std::size_t k = 0; k <= kMaxBreaks; ++k) {
       const std::size_t r = pieceRuns_[i] + k;
@@ -113,6 +114,8 @@ class TextTemplate {
     }
   }
   constexpr Conversion conversion(std::size_t i) const { return conversions_[i]; }
+  // The bytes of all pieces together, each newline counted as CR LF.
+  constexpr std::size_t textSize() const { return textSize_; }
 
  private:
   // A stretch of the literal that is written as it stands; with `lineEnd`
@@ -166,6 +169,7 @@ class TextTemplate {
   // Piece i is runs_[pieceRuns_[i]] up to runs_[pieceRuns_[i + 1]].
   std::array<std::uint8_t, sizeof...(Args) + 2> pieceRuns_{};
   std::array<Conversion, sizeof...(Args)> conversions_{};
+  std::size_t textSize_ = 0;
 };
 
 }  // namespace tollvane

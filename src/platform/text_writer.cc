@@ -1,8 +1,7 @@
-// The buffered text-mode writer: argument conversions, padding and newline translation.
+// The buffered text-mode writer: the general route of a print, newline translation and flushing.
 #include "platform/text_writer.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <utility>
@@ -12,115 +11,41 @@ namespace tollvane {
 TextWriter::TextWriter(std::unique_ptr<ByteSink> sink, TextWriterOptions options)
     : sink_(std::move(sink)),
       options_(options),
-      capacity_(std::max(options.bufferSize, kMinBufferSize)),
+      capacity_(std::max<std::size_t>(options.bufferSize, 1)),
       buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
 
 TextWriter::~TextWriter() { close(); }
 
-namespace {
-
-// The number of decimal digits of `magnitude`, which std::to_chars then
-// writes straight into their place. The bit width times 1233 / 4096 (just
-// below log10 2) is the digit count or one less, and one compare with a power
-// of ten settles which: a few instructions instead of ten compares, which
-// took 5 % of a run.
-std::size_t digitCount(unsigned magnitude) {
-  static_assert(sizeof magnitude == 4, "at most ten digits");
-  static constexpr unsigned kPowersOfTen[] = {1u,      10u,      100u,      1000u,      10000u,
-                                              100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
-  const unsigned value = magnitude | 1u;  // 0 has one digit, as 1 has
-  const unsigned estimate = (static_cast<unsigned>(std::bit_width(value)) * 1233u) >> 12;
-  return estimate + (value >= kPowersOfTen[estimate] ? 1u : 0u);
-}
-
-}  // namespace
-
-inline TextWriter::Padding TextWriter::paddingOf(Conversion conversion, std::size_t size) {
-  const unsigned pad = conversion.width > size ? static_cast<unsigned>(conversion.width - size) : 0;
-  if (conversion.leftAlign) return {0, pad, ' '};
-  return {pad, 0, conversion.zeroPad ? '0' : ' '};
-}
-
-void TextWriter::appendArgument(Conversion conversion, unsigned value) { appendNumber(conversion, value, false); }
-
-void TextWriter::appendArgument(Conversion conversion, int value) {
-  const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  appendNumber(conversion, magnitude, value < 0);
-}
-
-inline char* TextWriter::placeField(Padding padding, std::size_t size) {
-  const std::size_t width = padding.before + size + padding.after;
-  if (padding.before > kBlock || padding.after > kBlock || width + kBlock > capacity_ - used_) return nullptr;
-  char* out = buffer_.get() + used_;
-  used_ += width;
-  std::memset(out, padding.fill, kBlock);
-  std::memset(out + padding.before + size, ' ', kBlock);
-  return out + padding.before;
-}
-
-void TextWriter::appendNumber(Conversion conversion, unsigned magnitude, bool negative) {
-  const std::size_t digits = digitCount(magnitude);
-  const std::size_t size = digits + (negative ? 1 : 0);
-  const Padding padding = paddingOf(conversion, size);
-  // Zeros go between the sign and the digits, blanks in front of the sign.
-  const bool signInFront = negative && padding.fill == '0';
-  if (!signInFront) {
-    if (char* at = placeField(padding, size)) {
-      if (negative) *at++ = '-';
-      std::to_chars(at, at + digits, magnitude);
-      return;
-    }
-  }
-  appendNumberPieceByPiece(padding, magnitude, negative);
-}
-
-void TextWriter::appendNumberPieceByPiece(Padding padding, unsigned magnitude, bool negative) {
-  const bool signInFront = negative && padding.fill == '0';
-  if (signInFront) appendText("-");
-  appendFill(padding.fill, padding.before);
-  if (negative && !signInFront) appendText("-");
-  const std::size_t digits = digitCount(magnitude);
-  if (digits > capacity_ - used_) flush();
-  std::to_chars(buffer_.get() + used_, buffer_.get() + used_ + digits, magnitude);
-  used_ += digits;
-  appendFill(' ', padding.after);
-}
-
-void TextWriter::appendArgument(Conversion conversion, const char* text) {
-  if (!options_.translateArgumentNewlines) {
-    appendString(conversion, text, false);
-    return;
-  }
+TextWriter::TextField TextWriter::field(const char* text) const {
+  if (!options_.translateArgumentNewlines) return {text, false};
   // One pass finds the end of the text or its first newline (strchrnul is
   // the C library's, a GNU extension).
   const char* stop = strchrnul(text, '\n');
   const auto plain = static_cast<std::size_t>(stop - text);
-  if (*stop == '\0') {
-    appendString(conversion, {text, plain}, false);
-  } else {
-    appendString(conversion, {text, plain + std::strlen(stop)}, true);
-  }
+  if (*stop == '\0') return {{text, plain}, false};
+  return {{text, plain + std::strlen(stop)}, true};
 }
 
-void TextWriter::appendArgument(Conversion conversion, std::string_view text) {
-  appendString(conversion, text, options_.translateArgumentNewlines && text.find('\n') != std::string_view::npos);
+void TextWriter::appendPieceByPiece(Conversion conversion, NumberField number) {
+  char digits[kMaxDigits];
+  const auto size = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number.magnitude).ptr - digits);
+  const std::size_t fullSize = size + (number.negative ? 1 : 0);
+  const std::size_t pad = conversion.width > fullSize ? conversion.width - fullSize : 0;
+  // Zeros go between the sign and the digits, blanks in front of the sign.
+  const bool zeros = conversion.zeroPad && !conversion.leftAlign;
+  if (number.negative && zeros) appendText("-");
+  if (!conversion.leftAlign) appendFill(zeros ? '0' : ' ', pad);
+  if (number.negative && !zeros) appendText("-");
+  appendText({digits, size});
+  if (conversion.leftAlign) appendFill(' ', pad);
 }
 
-void TextWriter::appendString(Conversion conversion, std::string_view text, bool hasNewline) {
+void TextWriter::appendPieceByPiece(Conversion conversion, TextField field) {
   // The width counts a newline as one character, as printf does.
-  const Padding padding = paddingOf(conversion, text.size());
-  if (!hasNewline) {
-    if (char* at = placeField(padding, text.size())) {
-      std::memcpy(at, text.data(), text.size());
-      return;
-    }
-  }
-  appendStringPieceByPiece(padding, text, hasNewline);
-}
-
-void TextWriter::appendStringPieceByPiece(Padding padding, std::string_view text, bool hasNewline) {
-  appendFill(padding.fill, padding.before);
-  if (hasNewline && options_.translateArgumentNewlines) {
+  std::string_view text = field.text;
+  const std::size_t pad = conversion.width > text.size() ? conversion.width - text.size() : 0;
+  if (!conversion.leftAlign) appendFill(' ', pad);
+  if (field.hasNewline) {
     for (std::size_t newline; (newline = text.find('\n')) != std::string_view::npos;) {
       appendText(text.substr(0, newline));
       appendText("\r\n");
@@ -128,7 +53,7 @@ void TextWriter::appendStringPieceByPiece(Padding padding, std::string_view text
     }
   }
   appendText(text);
-  appendFill(' ', padding.after);
+  if (conversion.leftAlign) appendFill(' ', pad);
 }
 
 void TextWriter::appendTextAcrossFlushes(std::string_view text) {
@@ -143,7 +68,7 @@ void TextWriter::appendTextAcrossFlushes(std::string_view text) {
   used_ += text.size();
 }
 
-void TextWriter::appendFillAcrossFlushes(char c, std::size_t count) {
+void TextWriter::appendFill(char c, std::size_t count) {
   for (;;) {
     const std::size_t chunk = std::min(count, capacity_ - used_);
     std::memset(buffer_.get() + used_, c, chunk);

@@ -5,6 +5,9 @@
 // drops further output.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -39,17 +42,12 @@ class TextWriter final {
   // One formatted write: report.print("%8u (%3u) %-21s", laterRank, earlierRank, name).
   // The template is a string literal; its arguments have exactly the types
   // that its conversions take. Inlined at every call, so that the compiler
-  // turns the template's text into stores of constants.
+  // turns the template's text into stores of constants and each field's
+  // padding into code for its width.
   template <typename... Args>
   [[gnu::always_inline]] void print(const TextTemplate<std::type_identity_t<Args>...>& text, Args... args) {
     if (closed_) return;
-    auto appendPiece = [this, &text](std::size_t i) {
-      text.writePiece(i, [this](std::string_view run) { appendText(run); });
-    };
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((appendPiece(I), appendArgument(text.conversion(I), args)), ...);
-    }(std::index_sequence_for<Args...>{});
-    appendPiece(sizeof...(Args));
+    printFields(text, field(args)...);
     if (options_.flushEachWrite) flush();
   }
 
@@ -58,37 +56,109 @@ class TextWriter final {
   bool close();
 
  private:
-  // Padding is written in blocks of this many bytes: a few moves instead of
-  // a library call.
-  static constexpr std::size_t kBlock = 32;
-  // Holds the digits of any number, so that they are converted in place.
-  static constexpr std::size_t kMinBufferSize = 16;
-
-  // How an argument of some size is padded to its conversion's width.
-  struct Padding {
-    unsigned before;  // `fill` characters in front of the argument
-    unsigned after;   // blanks behind it
-    char fill;        // '0' or ' '
+  // A "%s" argument with its size, and whether it holds a newline that is
+  // to be written as CR LF.
+  struct TextField {
+    std::string_view text;
+    bool hasNewline;
   };
-  static Padding paddingOf(Conversion conversion, std::size_t size);
-  // Reserves the field of an argument of `size` bytes and writes its
-  // padding in blocks; returns where the argument's bytes go. Null when
-  // the field does not fit in the buffer or needs more than a block of
-  // padding: then the padding is written piece by piece.
-  char* placeField(Padding padding, std::size_t size);
+  // A "%u" or "%d" argument as a sign and a magnitude.
+  struct NumberField {
+    unsigned magnitude;
+    bool negative;
+  };
+  NumberField field(unsigned value) const { return {value, false}; }
+  NumberField field(int value) const {
+    return {value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value), value < 0};
+  }
+  TextField field(std::string_view text) const {
+    return {text, options_.translateArgumentNewlines && text.find('\n') != std::string_view::npos};
+  }
+  TextField field(const char* text) const;
 
-  // The conversion of one argument, one routine for each type.
-  void appendArgument(Conversion conversion, unsigned value);
-  void appendArgument(Conversion conversion, int value);
-  void appendArgument(Conversion conversion, const char* text);
-  void appendArgument(Conversion conversion, std::string_view text);
-  void appendNumber(Conversion conversion, unsigned magnitude, bool negative);
-  // Writes a "%s" argument, which holds a newline when `hasNewline`.
-  void appendString(Conversion conversion, std::string_view text, bool hasNewline);
-  // The general routes of the two: any padding, across flushes, newlines
+  // The most bytes that a field can take: its width or its text.
+  static constexpr std::size_t kMaxDigits = 11;  // a sign and ten digits
+  static std::size_t sizeBound(Conversion conversion, NumberField) {
+    return std::max<std::size_t>(conversion.width, kMaxDigits);
+  }
+  static std::size_t sizeBound(Conversion conversion, TextField field) {
+    return std::max<std::size_t>(conversion.width, field.text.size());
+  }
+  static constexpr bool hasNewline(NumberField) { return false; }
+  static bool hasNewline(TextField field) { return field.hasNewline; }
+
+  // A print whose whole text fits in the buffer is written straight into
+  // it; any other goes piece by piece, across flushes.
+  template <typename Template, typename... Fields>
+  [[gnu::always_inline]] void printFields(const Template& text, Fields... fields) {
+    using Indices = std::index_sequence_for<Fields...>;
+    const std::size_t bound = [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
+      return (text.textSize() + ... + sizeBound(text.conversion(I), fields));
+    }(Indices{});
+    if (bound <= capacity_ - used_ && !(false || ... || hasNewline(fields))) {
+      char* out = buffer_.get() + used_;
+      auto copyPiece = [&out, &text](std::size_t i) __attribute__((always_inline)) {
+        text.writePiece(i, [&out](std::string_view run) __attribute__((always_inline)) {
+          std::memcpy(out, run.data(), run.size());
+          out += run.size();
+        });
+      };
+      [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
+        ((copyPiece(I), out = place(text.conversion(I), fields, out)), ...);
+      }(Indices{});
+      copyPiece(sizeof...(Fields));
+      used_ = static_cast<std::size_t>(out - buffer_.get());
+      return;
+    }
+    auto appendPiece = [this, &text](std::size_t i) {
+      text.writePiece(i, [this](std::string_view run) { appendText(run); });
+    };
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((appendPiece(I), appendPieceByPiece(text.conversion(I), fields)), ...);
+    }(Indices{});
+    appendPiece(sizeof...(Fields));
+  }
+
+  // Writes a field at `out`, where there is room for its size bound, and
+  // returns its end. Inlined, so that the width and the flags of each
+  // conversion are constants: the padding is one store of constant size,
+  // which the field's own bytes then overwrite in part.
+  [[gnu::always_inline]] static char* place(Conversion conversion, NumberField number, char* out) {
+    const std::size_t digits = digitCount(number.magnitude);
+    const std::size_t size = digits + (number.negative ? 1 : 0);
+    const std::size_t pad = conversion.width > size ? conversion.width - size : 0;
+    if (conversion.width > 0) std::memset(out, conversion.zeroPad && !conversion.leftAlign ? '0' : ' ', conversion.width);
+    char* at = conversion.leftAlign ? out : out + pad;
+    // Zeros go between the sign and the digits, blanks in front of the sign.
+    if (number.negative) *(conversion.zeroPad && !conversion.leftAlign ? out : at) = '-';
+    at += number.negative ? 1 : 0;
+    std::to_chars(at, at + digits, number.magnitude);
+    return out + size + pad;
+  }
+  [[gnu::always_inline]] static char* place(Conversion conversion, TextField field, char* out) {
+    const std::size_t size = field.text.size();
+    const std::size_t pad = conversion.width > size ? conversion.width - size : 0;
+    if (conversion.width > 0) std::memset(out, ' ', conversion.width);
+    std::memcpy(conversion.leftAlign ? out : out + pad, field.text.data(), size);
+    return out + size + pad;
+  }
+  // The number of decimal digits of `magnitude`, which std::to_chars then
+  // writes straight into their place. The bit width times 1233 / 4096 (just
+  // below log10 2) is the digit count or one less, and one compare with a
+  // power of ten settles which.
+  static std::size_t digitCount(unsigned magnitude) {
+    static_assert(sizeof magnitude == 4, "at most ten digits");
+    static constexpr unsigned kPowersOfTen[] = {1u,      10u,      100u,      1000u,      10000u,
+                                                100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
+    const unsigned value = magnitude | 1u;  // 0 has one digit, as 1 has
+    const unsigned estimate = (static_cast<unsigned>(std::bit_width(value)) * 1233u) >> 12;
+    return estimate + (value >= kPowersOfTen[estimate] ? 1u : 0u);
+  }
+
+  // The general route of a field: any padding, across flushes, newlines
   // translated. Kept out of line, so that the common route stays short.
-  [[gnu::noinline]] void appendNumberPieceByPiece(Padding padding, unsigned magnitude, bool negative);
-  [[gnu::noinline]] void appendStringPieceByPiece(Padding padding, std::string_view text, bool hasNewline);
+  [[gnu::noinline]] void appendPieceByPiece(Conversion conversion, NumberField number);
+  [[gnu::noinline]] void appendPieceByPiece(Conversion conversion, TextField text);
 
   // Writes `text` as it stands.
   void appendText(std::string_view text) {
@@ -99,17 +169,9 @@ class TextWriter final {
       appendTextAcrossFlushes(text);
     }
   }
-  // Writes `count` copies of `c`.
-  void appendFill(char c, std::size_t count) {
-    if (count <= kBlock && kBlock <= capacity_ - used_) {
-      std::memset(buffer_.get() + used_, c, kBlock);
-      used_ += count;
-    } else {
-      appendFillAcrossFlushes(c, count);
-    }
-  }
   void appendTextAcrossFlushes(std::string_view text);
-  void appendFillAcrossFlushes(char c, std::size_t count);
+  // Writes `count` copies of `c`.
+  void appendFill(char c, std::size_t count);
   void flush();
 
   std::unique_ptr<ByteSink> sink_;

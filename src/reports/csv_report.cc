@@ -59,7 +59,7 @@ void CsvReport::writeHead() {
 void CsvReport::writeRow(const ExtraRow& line) {
   const RankingRow& row = line.row;
   const CsvField codeField = csvField(line.code, kCodeWidth);
-  const CsvField nameField = csvField(row.name, kNameWidth);
+  const CsvField nameField = csvField(row.name.data(), kNameWidth);
   if (!row.matched()) {
     out_.print("%u,,%s,%s,%s,,,new\n", row.laterRank, codeField.view(), nameField.view(), line.price.view());
     return;

@@ -48,38 +48,35 @@ void writeHeaderRow(TextWriter& report, std::int32_t earlierDate, std::int32_t l
 }
 
 void writeRankingRow(TextWriter& report, const RankingRow& row) {
-  const EscapedName escapedName = escapeHtml(row.name);
-  report.print("<TR><TD align=\"left\">&nbsp;%s</TD>", escapedName.text);
-
+  const EscapedName escapedName = escapeHtml(row.name.data());
+  const std::string_view name(escapedName.text, escapedName.size);
   const Arrow rank = rankArrow(row);
-  if (row.matched()) {
-    report.print(
-        "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%u)\" title=\"(%u)\" "
-        "width=\"10\" height=\"%u\"></TD>",
-        rank.image, row.earlierRank, row.earlierRank, rank.height);
-  } else {
-    report.print(
-        "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(---)\" title=\"(---)\" "
-        "width=\"10\" height=\"%u\"></TD>",
-        rank.image, rank.height);
-  }
-  report.print("<TD align=\"right\">%u&nbsp;</TD>", row.laterRank);
-  report.print("<TD align=\"right\">%s&nbsp;</TD><TD align=\"right\">", row.laterPriceText.c_str());
-  if (row.matched()) {
-    report.print("%u&nbsp;</TD>", row.earlierRank);
-    report.print("<TD align=\"right\">%s", row.earlierPriceText.c_str());
-  } else {
-    report.print("---&nbsp;</TD>");
-    report.print("<TD align=\"right\">-------");
-  }
-  report.print("&nbsp;</TD>");
-
   const Arrow price = priceArrow(row);
-  report.print(
-      "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%s)\" title=\"(%s)\" "
-      "width=\"10\" height=\"%u\"></TD>",
-      price.image, row.changeText.c_str(), row.changeText.c_str(), price.height);
-  report.print("</TR>\n");
+  // One print for each kind of row, so that the row is written in one step.
+  if (row.matched()) {
+    report.print(
+        "<TR><TD align=\"left\">&nbsp;%s</TD>"
+        "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%u)\" title=\"(%u)\" "
+        "width=\"10\" height=\"%u\"></TD>"
+        "<TD align=\"right\">%u&nbsp;</TD>"
+        "<TD align=\"right\">%s&nbsp;</TD><TD align=\"right\">%u&nbsp;</TD><TD align=\"right\">%s&nbsp;</TD>"
+        "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%s)\" title=\"(%s)\" "
+        "width=\"10\" height=\"%u\"></TD></TR>\n",
+        name, rank.image, row.earlierRank, row.earlierRank, rank.height, row.laterRank, row.laterPriceText.view(),
+        row.earlierRank, row.earlierPriceText.view(), price.image, row.changeText.view(), row.changeText.view(),
+        price.height);
+  } else {
+    report.print(
+        "<TR><TD align=\"left\">&nbsp;%s</TD>"
+        "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(---)\" title=\"(---)\" "
+        "width=\"10\" height=\"%u\"></TD>"
+        "<TD align=\"right\">%u&nbsp;</TD>"
+        "<TD align=\"right\">%s&nbsp;</TD><TD align=\"right\">---&nbsp;</TD><TD align=\"right\">-------&nbsp;</TD>"
+        "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%s)\" title=\"(%s)\" "
+        "width=\"10\" height=\"%u\"></TD></TR>\n",
+        name, rank.image, rank.height, row.laterRank, row.laterPriceText.view(), price.image,
+        row.changeText.view(), row.changeText.view(), price.height);
+  }
 }
 
 void writeRankingTableEnd(TextWriter& report) {

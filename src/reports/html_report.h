@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "lists/ranking_row.h"
 #include "platform/text_writer.h"
@@ -15,7 +16,7 @@ inline constexpr const char* kHtmlReportName = "tollvane.html";
 
 // An arrow cell's image, beside the page, and its height in pixels.
 struct Arrow {
-  const char* image;
+  std::string_view image;
   unsigned height;
 };
 

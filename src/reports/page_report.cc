@@ -245,7 +245,7 @@ void PageReport::writeDate(const ReportDate& date) {
 void PageReport::writeRow(const ExtraRow& line) {
   const RankingRow& row = line.row;
   ++rows_;
-  const PageText name = pageText(row.name, kNameWidth);
+  const PageText name = pageText(row.name.data(), kNameWidth);
   const PageText codeText = pageText(line.code, kCodeWidth);
   const NumberText& price = line.price;
   if (!row.matched()) {
@@ -275,7 +275,7 @@ void PageReport::writeRow(const ExtraRow& line) {
   // The summary's leaders: the first of equals wins, as in the movers.
   const auto keep = [&](Leader& leader, double value) {
     leader.found = true;
-    std::memcpy(leader.name, row.name, kNameWidth);
+    std::memcpy(leader.name, row.name.data(), kNameWidth);
     leader.earlierRank = row.earlierRank;
     leader.laterRank = row.laterRank;
     leader.places = places;

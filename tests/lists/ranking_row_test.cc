@@ -34,7 +34,7 @@ TEST(RankingRow, MatchesTheFirstEqualCodeAndRecordsTheLineInItsSlot) {
   EXPECT_TRUE(row.matched());
   EXPECT_EQ(row.earlierRank, 2u);
   EXPECT_EQ(row.laterRank, 1u);
-  EXPECT_STREQ(row.name, "HARBOUR HOLDING");
+  EXPECT_EQ(row.name, "HARBOUR HOLDING");
   EXPECT_EQ(row.laterPriceText.view(), "12,50");
   EXPECT_EQ(row.earlierPriceText.view(), "12,345");
   EXPECT_EQ(row.changeText.view(), "1,26%");
