@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/fixed_decimal.h"
+#include "platform/text_template.h"
 
 namespace tollvane {
 
@@ -34,6 +35,8 @@ class NumberText final {
   const char* c_str() const { return text_; }
   std::size_t size() const { return size_; }
   std::string_view view() const { return {text_, size_}; }
+  // The text as a print argument; a number text holds no newline.
+  PlainText plain() const { return {view()}; }
   char& operator[](std::size_t i) { return text_[i]; }
   char operator[](std::size_t i) const { return text_[i]; }
 

@@ -9,7 +9,7 @@
 // program, so a template is a few words that the compiler folds into the
 // print (a copy of the text inside it would be rebuilt on every call).
 //
-// Conversions: %u (unsigned), %d (int), %s (const char* or std::string_view),
+// Conversions: %u (unsigned), %d (int), %s (const char*, std::string_view or PlainText),
 // each with an optional "-" flag (align left), "0" flag (pad a number with
 // zeros behind its sign) and field width; and %% for a percent sign.
 #pragma once
@@ -31,11 +31,17 @@ struct Conversion {
   std::uint8_t width = 0;
 };
 
+// A "%s" argument that holds no newline, such as a number's text or a file
+// name the program chose: written as it stands, without a search for one.
+struct PlainText {
+  std::string_view text;
+};
+
 // The argument types that a conversion can take.
 template <typename T>
 concept TemplateArgument = std::is_same_v<T, unsigned> || std::is_same_v<T, int> ||
                            std::is_same_v<T, const char*> || std::is_same_v<T, char*> ||
-                           std::is_same_v<T, std::string_view>;
+                           std::is_same_v<T, std::string_view> || std::is_same_v<T, PlainText>;
 
 template <TemplateArgument T>
 consteval Conversion::Kind conversionKindOf() {

@@ -75,6 +75,7 @@ class TextWriter final {
     return {text, options_.translateArgumentNewlines && text.find('\n') != std::string_view::npos};
   }
   TextField field(const char* text) const;
+  static TextField field(PlainText text) { return {text.text, false}; }
 
   // The most bytes that a field can take: its width or its text.
   static constexpr std::size_t kMaxDigits = 11;  // a sign and ten digits

@@ -1,6 +1,8 @@
 // Writing the HTML report's head, header rows and ranking rows.
 #include "reports/html_report.h"
 
+#include <charconv>
+
 #include "reports/html_escape.h"
 #include "reports/report_date.h"
 
@@ -54,28 +56,32 @@ void writeRankingRow(TextWriter& report, const RankingRow& row) {
   const Arrow price = priceArrow(row);
   // One print for each kind of row, so that the row is written in one step.
   if (row.matched()) {
+    // The earlier rank is shown three times; its digits are made once.
+    char digits[10];
+    const PlainText earlierRank{{digits, static_cast<std::size_t>(
+                                             std::to_chars(digits, digits + sizeof digits, row.earlierRank).ptr - digits)}};
     report.print(
         "<TR><TD align=\"left\">&nbsp;%s</TD>"
-        "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%u)\" title=\"(%u)\" "
-        "width=\"10\" height=\"%u\"></TD>"
-        "<TD align=\"right\">%u&nbsp;</TD>"
-        "<TD align=\"right\">%s&nbsp;</TD><TD align=\"right\">%u&nbsp;</TD><TD align=\"right\">%s&nbsp;</TD>"
         "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%s)\" title=\"(%s)\" "
-        "width=\"10\" height=\"%u\"></TD></TR>\n",
-        name, rank.image, row.earlierRank, row.earlierRank, rank.height, row.laterRank, row.laterPriceText.view(),
-        row.earlierRank, row.earlierPriceText.view(), price.image, row.changeText.view(), row.changeText.view(),
+        "width=\"10\" height=\"%s\"></TD>"
+        "<TD align=\"right\">%u&nbsp;</TD>"
+        "<TD align=\"right\">%s&nbsp;</TD><TD align=\"right\">%s&nbsp;</TD><TD align=\"right\">%s&nbsp;</TD>"
+        "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%s)\" title=\"(%s)\" "
+        "width=\"10\" height=\"%s\"></TD></TR>\n",
+        name, rank.image, earlierRank, earlierRank, rank.height, row.laterRank, row.laterPriceText.plain(),
+        earlierRank, row.earlierPriceText.plain(), price.image, row.changeText.plain(), row.changeText.plain(),
         price.height);
   } else {
     report.print(
         "<TR><TD align=\"left\">&nbsp;%s</TD>"
         "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(---)\" title=\"(---)\" "
-        "width=\"10\" height=\"%u\"></TD>"
+        "width=\"10\" height=\"%s\"></TD>"
         "<TD align=\"right\">%u&nbsp;</TD>"
         "<TD align=\"right\">%s&nbsp;</TD><TD align=\"right\">---&nbsp;</TD><TD align=\"right\">-------&nbsp;</TD>"
         "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%s)\" title=\"(%s)\" "
-        "width=\"10\" height=\"%u\"></TD></TR>\n",
-        name, rank.image, rank.height, row.laterRank, row.laterPriceText.view(), price.image,
-        row.changeText.view(), row.changeText.view(), price.height);
+        "width=\"10\" height=\"%s\"></TD></TR>\n",
+        name, rank.image, rank.height, row.laterRank, row.laterPriceText.plain(), price.image,
+        row.changeText.plain(), row.changeText.plain(), price.height);
   }
 }
 

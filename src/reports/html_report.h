@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "lists/ranking_row.h"
 #include "platform/text_writer.h"
@@ -14,15 +13,16 @@ namespace tollvane {
 
 inline constexpr const char* kHtmlReportName = "tollvane.html";
 
-// An arrow cell's image, beside the page, and its height in pixels.
+// An arrow cell's image, beside the page, and its height in pixels, both as
+// the cell's attributes give them.
 struct Arrow {
-  std::string_view image;
-  unsigned height;
+  PlainText image;
+  PlainText height;
 };
 
-inline constexpr Arrow kUpArrow{"up.gif", 14};
-inline constexpr Arrow kDownArrow{"down.gif", 14};
-inline constexpr Arrow kEqualArrow{"equal.gif", 12};
+inline constexpr Arrow kUpArrow{{"up.gif"}, {"14"}};
+inline constexpr Arrow kDownArrow{{"down.gif"}, {"14"}};
+inline constexpr Arrow kEqualArrow{{"equal.gif"}, {"12"}};
 
 // The rank arrow: up for an unmatched row or a rank that rose (a smaller
 // rank number), down for one that fell, equal for an unchanged rank.

@@ -93,7 +93,7 @@ void writeMoversTable(TextWriter& report, const ShareTable& table, const TopMove
     report.print("<TD align=\"right\">%u&nbsp;</TD>", static_cast<unsigned>(magnitude(absEntry.moverShift)));
     report.print(
         "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%u)\" title=\"(%u)\" "
-        "width=\"10\" height=\"%u\"></TD>",
+        "width=\"10\" height=\"%s\"></TD>",
         arrow.image, static_cast<unsigned>(absEntry.earlierRank), static_cast<unsigned>(absEntry.earlierRank),
         arrow.height);
     const EscapedName escapedRight = escapeHtml(rightEntry.moverName);

@@ -28,17 +28,17 @@ void writeTextLine(TextWriter& report, const RankingRow& row) {
   }
 
   if (hasTwoDecimals(row.laterPriceText)) {
-    report.print("%10s  (", row.laterPriceText.view());
+    report.print("%10s  (", row.laterPriceText.plain());
   } else {
-    report.print("%11s (", row.laterPriceText.view());
+    report.print("%11s (", row.laterPriceText.plain());
   }
 
   if (!row.matched()) {
     report.print("%10s )\n", "-------");
   } else if (hasTwoDecimals(row.earlierPriceText)) {
-    report.print("%10s )\n", row.earlierPriceText.view());
+    report.print("%10s )\n", row.earlierPriceText.plain());
   } else {
-    report.print("%11s)\n", row.earlierPriceText.view());
+    report.print("%11s)\n", row.earlierPriceText.plain());
   }
 }
 

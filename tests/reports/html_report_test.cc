@@ -112,8 +112,8 @@ TEST(HtmlRankingRow, ChoosesTheArrowsByRankAndPrice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const RankingRow row = matchedRow(c.laterRank, c.earlierRank, "X", c.earlier, c.later);
-    EXPECT_EQ(rankArrow(row).image, c.rankImage);
-    EXPECT_EQ(priceArrow(row).image, c.priceImage);
+    EXPECT_EQ(rankArrow(row).image.text, c.rankImage);
+    EXPECT_EQ(priceArrow(row).image.text, c.priceImage);
   }
 }
 
