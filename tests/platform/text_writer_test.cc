@@ -23,7 +23,8 @@ template <typename T>
 constexpr bool kTakesArgument = requires(TextWriter& writer, T value) { writer.print("%s", value); };
 template <typename T>
 constexpr bool kTakesNumber = requires(TextWriter& writer, T value) { writer.print("%u", value); };
-static_assert(kTakesArgument<const char*> && kTakesArgument<char*> && kTakesArgument<std::string_view>);
+static_assert(kTakesArgument<const char*> && kTakesArgument<char*> && kTakesArgument<std::string_view> &&
+              kTakesArgument<PlainText>);
 static_assert(kTakesNumber<unsigned> && kTakesNumber<int>);
 static_assert(!kTakesArgument<std::string> && !kTakesArgument<char>);
 static_assert(!kTakesNumber<double> && !kTakesNumber<long> && !kTakesNumber<std::size_t> &&
@@ -65,6 +66,7 @@ TEST(TextWriter, PadsAndAlignsLikePrintf) {
       {printed("%-3s|%2u", "ABCDEF", 12345u), "ABCDEF|12345"},
       {printed("%05d|%-4d|%4d|%05u|%-05d", -5, -5, -5, 0u, 7), "-0005|-5  |  -5|00000|7    "},
       {printed("%-6s|%5s", std::string_view("view"), std::string_view("end!", 3)), "view  |  end"},
+      {printed("%-6s|%5s|%s", PlainText{"plain"}, PlainText{"12,50"}, PlainText{""}), "plain |12,50|"},
       {printed("%%%%"), "%%"},
       {printed("\n\n\n\n%%\n\n%u\n", 1u), "\r\n\r\n\r\n\r\n%\r\n\r\n1\r\n"},  // as many breaks as a template may hold
       {printed(""), ""},
@@ -108,6 +110,12 @@ TEST(TextWriter, WritesEveryNewlineAsCrLfAndNothingAtTheEnd) {
     EXPECT_TRUE(writer.close());
   }
   EXPECT_EQ(out, "a\r\nbname\r\nwith newline|\r\n\r\n\r\n\r\nview\r\n\r\n7\r\n");
+}
+
+// PlainText promises that the text holds no newline, so the writer does not
+// look for one: a newline in it goes out as it stands.
+TEST(TextWriter, WritesPlainTextAsItStands) {
+  EXPECT_EQ(printed("%s|%4s\n", PlainText{"a\nb"}, PlainText{"\n"}), "a\nb|   \n\r\n");
 }
 
 TEST(TextWriter, CanLeaveNewlinesInArgumentsAlone) {
