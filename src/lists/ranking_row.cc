@@ -5,7 +5,7 @@
 
 namespace tollvane {
 
-RankingRow makeRankingRow(ShareTable& table, const CodeIndex& index, std::uint32_t laterRank) {
+RankingRow makeRankingRow(const ShareTable& table, const CodeIndex& index, std::uint32_t laterRank) {
   const ShareRecord& line = table.scratch();
   const std::string_view name(line.name, strnlen(line.name, kNameWidth));
   const NumberText laterPriceText = formatPriceText(line.laterPrice);
@@ -15,12 +15,10 @@ RankingRow makeRankingRow(ShareTable& table, const CodeIndex& index, std::uint32
                       NumberText(kNoChangeText)};
   }
 
-  // The index holds the earlier price, so the matched slot, far away in a
-  // long list, is only written, never read. The row is returned as it is
-  // made, so that its number texts are not copied.
-  ShareRecord& entry = table[match.slot];
-  entry.laterPrice = line.laterPrice;
-  entry.earlierRank = static_cast<std::int32_t>(match.slot);
+  // The index holds the earlier price, so the matched slot is only written,
+  // never read. The row is returned as it is made, so that its number texts
+  // are not copied.
+  __builtin_prefetch(&table[match.slot], 1);
   return RankingRow{laterRank,
                     static_cast<std::uint32_t>(match.slot),
                     name,
@@ -29,6 +27,12 @@ RankingRow makeRankingRow(ShareTable& table, const CodeIndex& index, std::uint32
                     laterPriceText,
                     formatPriceText(match.earlierPrice),
                     formatChangeText(match.earlierPrice, line.laterPrice)};
+}
+
+void recordMatch(ShareTable& table, const RankingRow& row) {
+  ShareRecord& entry = table[row.earlierRank];
+  entry.laterPrice = row.laterPrice;
+  entry.earlierRank = static_cast<std::int32_t>(row.earlierRank);
 }
 
 }  // namespace tollvane

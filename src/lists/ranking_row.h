@@ -34,9 +34,15 @@ struct RankingRow {
 };
 
 // Matches slot 0's code against slots 1 to the entry count through `index`:
-// the first slot with an equal code is the match, and it records the line
-// (its laterPrice takes slot 0's, its earlierRank its own number). Then makes
-// the row's figures. The row refers to slot 0's name.
-RankingRow makeRankingRow(ShareTable& table, const CodeIndex& index, std::uint32_t laterRank);
+// the first slot with an equal code is the match. Then makes the row's
+// figures. The row refers to slot 0's name. The table is not changed; the
+// matched slot is fetched for recordMatch.
+RankingRow makeRankingRow(const ShareTable& table, const CodeIndex& index, std::uint32_t laterRank);
+
+// Records a matched row in its slot: the slot's laterPrice takes the row's,
+// its earlierRank its own number. Called once the row has been written, so
+// that the slot, far away in a long list, has arrived in the cache by then:
+// a store that misses the cache holds up every store behind it.
+void recordMatch(ShareTable& table, const RankingRow& row);
 
 }  // namespace tollvane

@@ -135,7 +135,10 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
       if (needsHeaderRow(laterRank)) writeHeaderRow(*htmlReport, earlierDate, laterDate);
       writeRankingRow(*htmlReport, row);
       extraFiles.writeRow(row, table.scratch().code);
-      if (row.matched()) recordMover(table, moverCount, laterRank, row.earlierRank);
+      if (row.matched()) {
+        recordMatch(table, row);
+        recordMover(table, moverCount, laterRank, row.earlierRank);
+      }
     }
   }
 

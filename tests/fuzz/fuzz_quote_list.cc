@@ -214,6 +214,7 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
     const auto found = firstSlots.find(line.code);
     const std::size_t match = found == firstSlots.end() ? 0 : found->second;
     const RankingRow row = makeRankingRow(table, index, rank);
+    if (row.matched()) recordMatch(table, row);
     check(row.laterRank == rank && row.earlierRank == match && row.name == scratch.name &&
               sameDouble(row.laterPrice, line.price),
           [&] {

@@ -21,7 +21,9 @@ struct Fixture {
     std::strcpy(table.scratch().code, code);
     std::strcpy(table.scratch().name, name);
     table.scratch().laterPrice = price;
-    return makeRankingRow(table, CodeIndex(table, entryCount), rank);
+    const RankingRow row = makeRankingRow(table, CodeIndex(table, entryCount), rank);
+    if (row.matched()) recordMatch(table, row);
+    return row;
   }
 };
 
