@@ -17,7 +17,7 @@ LaterListWalk::LaterListWalk(LineReader& list, ShareTable& table, const CodeInde
 void LaterListWalk::readAhead() {
   aheadStatus_ = list_.readLine();
   if (aheadStatus_ != ReadStatus::kLine) return;
-  scanAndTrimQuoteLine(list_.line(), ahead_.code, ahead_.name, ahead_.laterPrice);
+  scanAndTrimQuoteLine(list_.text(), ahead_.code, ahead_.name, ahead_.laterPrice);
   index_.prefetch(ahead_.code);
 }
 

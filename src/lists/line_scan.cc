@@ -8,9 +8,9 @@
 
 namespace tollvane {
 
-void scanQuoteLine(const char* line, char* code, char* name, double& price) {
-  const char* p = line;
-  const char* end = line + std::strlen(line);
+void scanQuoteLine(std::string_view line, char* code, char* name, double& price) {
+  const char* p = line.data();
+  const char* end = p + line.size();
 
   auto takeCharacters = [&](char* field, std::size_t width) {
     std::size_t count = std::min(width, static_cast<std::size_t>(end - p));
@@ -33,7 +33,7 @@ void trimTrailingBlanks(char* field, std::size_t width) {
   while (length > 0 && isBlank(field[length - 1])) field[--length] = '\0';
 }
 
-void scanAndTrimQuoteLine(const char* line, char* code, char* name, double& price) {
+void scanAndTrimQuoteLine(std::string_view line, char* code, char* name, double& price) {
   scanQuoteLine(line, code, name, price);
   trimTrailingBlanks(code, kCodeWidth);
   trimTrailingBlanks(name, kNameWidth);

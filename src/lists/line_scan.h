@@ -4,20 +4,21 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace tollvane {
 
 inline constexpr std::size_t kCodeWidth = 10;
 inline constexpr std::size_t kNameWidth = 20;
 
-// Scans the C string `line` into `code` (kCodeWidth bytes), `name`
+// Scans `line`, the text of a read up to its first NUL, into `code` (kCodeWidth bytes), `name`
 // (kNameWidth bytes) and `price`, in this order. A character field takes the
 // characters that are there, at most its width, whatever they are (the line
 // end included); one that finds no character ends the scan. The price skips
 // white space and ends the scan when no number follows. Nothing the scan does
 // not reach is written: the rest of a short field and every field behind the
 // end keep their bytes. Nothing is terminated.
-void scanQuoteLine(const char* line, char* code, char* name, double& price);
+void scanQuoteLine(std::string_view line, char* code, char* name, double& price);
 
 // Puts a terminator behind a scanned field's `width` characters and turns its
 // trailing TABs and SPACEs into terminators too; any other byte, a newline
@@ -26,6 +27,6 @@ void trimTrailingBlanks(char* field, std::size_t width);
 
 // One read as both lists take it: scanQuoteLine, then the code and the name
 // terminated and trimmed.
-void scanAndTrimQuoteLine(const char* line, char* code, char* name, double& price);
+void scanAndTrimQuoteLine(std::string_view line, char* code, char* name, double& price);
 
 }  // namespace tollvane

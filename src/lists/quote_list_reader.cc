@@ -12,7 +12,7 @@ EarlierListResult readEarlierList(LineReader& list, ShareTable& table) {
     if (status == ReadStatus::kEnd) return {true, count};
     if (status == ReadStatus::kError) return {false, count};
     ShareRecord& entry = table.slotGrowing(++count);
-    scanAndTrimQuoteLine(list.line(), entry.code, entry.name, entry.earlierPrice);
+    scanAndTrimQuoteLine(list.text(), entry.code, entry.name, entry.earlierPrice);
   }
 }
 

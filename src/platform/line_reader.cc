@@ -59,6 +59,10 @@ ReadStatus LineReader::readLine() {
         std::memcpy(line_, start, kept);
         line_[kept] = '\n';
         line_[kept + 1] = '\0';
+        // The length is found in the bytes read, not in the copy just made,
+        // whose bytes a scan would have to wait for.
+        const auto* nul = static_cast<const char*>(std::memchr(start, '\0', kept));
+        textLength_ = nul != nullptr ? static_cast<std::size_t>(nul - start) : kept + 1;
         position_ += raw + 1;
         return ReadStatus::kLine;
       }
@@ -88,6 +92,7 @@ ReadStatus LineReader::readLine() {
     if (c == '\n') break;
   }
   line_[length] = '\0';
+  textLength_ = std::strlen(line_);
   return length == 0 ? ReadStatus::kEnd : ReadStatus::kLine;
 }
 

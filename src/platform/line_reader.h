@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "platform/byte_stream.h"
 
@@ -27,6 +28,9 @@ class LineReader {
   // The last line read, terminated by a NUL. A NUL byte inside the line ends
   // what a reader of this C string sees.
   const char* line() const { return line_; }
+  // What a reader of that C string sees: the line up to its first NUL,
+  // known without a scan of the line just copied.
+  std::string_view text() const { return {line_, textLength_}; }
 
  private:
   static constexpr int kEndOfStream = -1;
@@ -46,6 +50,7 @@ class LineReader {
   bool atEnd_ = false;
   bool failed_ = false;
   char line_[kLineBufferSize] = {};
+  std::size_t textLength_ = 0;
 };
 
 }  // namespace tollvane

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/streams.h"
@@ -14,7 +15,8 @@ namespace {
 using testing::MemorySource;
 
 // Every read of `bytes` until the end, each as the C string the line buffer
-// holds, read in chunks of `chunk` bytes.
+// holds, read in chunks of `chunk` bytes; each read's text() is checked
+// against that C string.
 std::vector<std::string> readAll(const std::string& bytes, std::size_t chunk) {
   LineReader reader(std::make_unique<MemorySource>(bytes, chunk));
   std::vector<std::string> lines;
@@ -24,6 +26,8 @@ std::vector<std::string> readAll(const std::string& bytes, std::size_t chunk) {
       EXPECT_EQ(status, ReadStatus::kEnd);
       return lines;
     }
+    // The text is the C string, without a scan for its end.
+    EXPECT_EQ(reader.text(), std::string_view(reader.line()));
     lines.emplace_back(reader.line());
   }
 }
