@@ -27,16 +27,27 @@ void scanQuoteLine(std::string_view line, char* code, char* name, double& price)
   if (scanPrice(p, end, value, stop)) price = value;
 }
 
-void trimTrailingBlanks(char* field, std::size_t width) {
+namespace {
+
+// Terminates a field of `width` characters whose first `length` hold no
+// NUL, and turns its trailing blanks into terminators.
+void trimFrom(char* field, std::size_t width, std::size_t length) {
   field[width] = '\0';
-  std::size_t length = strnlen(field, width);
   while (length > 0 && isBlank(field[length - 1])) field[--length] = '\0';
 }
 
+}  // namespace
+
+void trimTrailingBlanks(char* field, std::size_t width) { trimFrom(field, width, strnlen(field, width)); }
+
 void scanAndTrimQuoteLine(std::string_view line, char* code, char* name, double& price) {
   scanQuoteLine(line, code, name, price);
-  trimTrailingBlanks(code, kCodeWidth);
-  trimTrailingBlanks(name, kNameWidth);
+  // A field that the line filled holds no NUL, since the line holds none, so
+  // its length is its width. Only a field that kept bytes of an earlier line
+  // needs a search for its end (which, right after the copy, would wait for
+  // the copy's stores).
+  trimFrom(code, kCodeWidth, line.size() >= kCodeWidth ? kCodeWidth : strnlen(code, kCodeWidth));
+  trimFrom(name, kNameWidth, line.size() >= kCodeWidth + kNameWidth ? kNameWidth : strnlen(name, kNameWidth));
 }
 
 }  // namespace tollvane

@@ -11,10 +11,11 @@ namespace tollvane {
 inline constexpr std::size_t kCodeWidth = 10;
 inline constexpr std::size_t kNameWidth = 20;
 
-// Scans `line`, the text of a read up to its first NUL, into `code` (kCodeWidth bytes), `name`
-// (kNameWidth bytes) and `price`, in this order. A character field takes the
-// characters that are there, at most its width, whatever they are (the line
-// end included); one that finds no character ends the scan. The price skips
+// Scans `line`, the text of a read up to its first NUL (so it holds none),
+// into `code` (kCodeWidth bytes), `name` (kNameWidth bytes) and `price`, in
+// this order. A character field takes the characters that are there, at most
+// its width, whatever they are (the line end included); one that finds no
+// character ends the scan. The price skips
 // white space and ends the scan when no number follows. Nothing the scan does
 // not reach is written: the rest of a short field and every field behind the
 // end keep their bytes. Nothing is terminated.
