@@ -28,18 +28,22 @@ class CodeIndex {
   // The same with a given seed, for tests that need one bucket order.
   CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed);
 
+  // A code field as the table holds one: kCodeWidth characters and a
+  // terminator. Only the bytes in front of its first NUL are the code.
+  using CodeField = char[kCodeWidth + 1];
+
   // The first slot whose code equals `code` byte for byte up to its
   // terminator, or 0 when there is none.
-  std::size_t find(const char* code) const { return lookup(code).slot; }
+  std::size_t find(const CodeField& code) const { return lookup(code).slot; }
 
   // The match of `code` as find() gives it, with the slot's earlierPrice, so
   // that the caller needs no read of the slot itself; slots of a long list
   // lie far apart in memory. The price of no match is 0.
-  Match lookup(const char* code) const;
+  Match lookup(const CodeField& code) const;
 
   // Starts fetching the memory where lookup(code) begins. Work done between
   // the two overlaps the fetch, which for a long list is a cache miss.
-  void prefetch(const char* code) const;
+  void prefetch(const CodeField& code) const;
 
   // The longest distance of an indexed code from its home bucket: the most
   // buckets a lookup of an indexed code reads beyond the first.
@@ -60,7 +64,7 @@ class CodeIndex {
     std::uint32_t slot;  // 0 marks an empty bucket
   };
 
-  static Key keyOf(const char* code);
+  static Key keyOf(const CodeField& code);
   std::size_t homeOf(const Key& key) const;
   void insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice);
 

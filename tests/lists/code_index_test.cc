@@ -16,6 +16,13 @@ void setCode(ShareTable& table, std::size_t slot, const char* code) {
   std::strncpy(table[slot].code, code, kCodeWidth);
 }
 
+// A code field holding `code`, zero-filled behind it, as the index reads one.
+struct Code {
+  explicit Code(const char* code) { std::strncpy(field, code, kCodeWidth); }
+  explicit Code(const std::string& code) : Code(code.c_str()) {}
+  CodeIndex::CodeField field = {};
+};
+
 TEST(CodeIndex, FindsTheFirstEqualCodeExactly) {
   ShareTable table;
   const char* codes[] = {"NSH", "nsh", " NSH", "HBH", "NSH", "", "\n", "ABCDEFGHIJ", "", "HBH"};
@@ -32,23 +39,45 @@ TEST(CodeIndex, FindsTheFirstEqualCodeExactly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(index.find(c.code), c.slot);
+    EXPECT_EQ(index.find(Code(c.code).field), c.slot);
   }
 }
 
 TEST(CodeIndex, MatchesNothingInAnEmptyList) {
   ShareTable table;
   const CodeIndex index(table, 0);
-  EXPECT_EQ(index.find(""), 0u);
-  EXPECT_EQ(index.find("A"), 0u);
+  EXPECT_EQ(index.find(Code("").field), 0u);
+  EXPECT_EQ(index.find(Code("A").field), 0u);
 }
 
 TEST(CodeIndex, IgnoresBytesBehindTheTerminator) {
   ShareTable table;
   std::memcpy(table[1].code, "AB\0XYZ", 6);
   const CodeIndex index(table, 1);
-  char probe[kCodeWidth + 1] = "AB\0QQQ";
+  CodeIndex::CodeField probe = "AB\0QQQ";
   EXPECT_EQ(index.find(probe), 1u);
+}
+
+// The code ends at its first NUL wherever that is, in either word of the key:
+// a field of ten letters cut at every place, with other bytes behind the cut.
+TEST(CodeIndex, CutsTheCodeAtItsFirstNulInEveryPlace) {
+  ShareTable table;
+  for (std::size_t length = 0; length <= kCodeWidth; ++length) {
+    std::memcpy(table[length + 1].code, "ABCDEFGHIJ", kCodeWidth);
+    std::memset(table[length + 1].code + length, 0, 1);
+  }
+  const CodeIndex index(table, kCodeWidth + 1);
+  for (std::size_t length = 0; length <= kCodeWidth; ++length) {
+    SCOPED_TRACE(length);
+    CodeIndex::CodeField probe = {};
+    std::memcpy(probe, "ABCDEFGHIJ", length);
+    std::memset(probe + length + 1, 'Z', kCodeWidth - std::min(length + 1, kCodeWidth));
+    EXPECT_EQ(index.find(probe), length + 1);
+    if (length > 0) {
+      probe[length - 1] = '\0';
+      EXPECT_EQ(index.find(probe), length);
+    }
+  }
 }
 
 TEST(CodeIndex, IndexesLargeListsWithManyDuplicates) {
@@ -60,9 +89,9 @@ TEST(CodeIndex, IndexesLargeListsWithManyDuplicates) {
   }
   const CodeIndex index(table, count);
   for (std::size_t code : {0u, 1u, 29999u, 12345u}) {
-    EXPECT_EQ(index.find(std::to_string(code).c_str()), code == 0 ? 30000u : code);
+    EXPECT_EQ(index.find(Code(std::to_string(code)).field), code == 0 ? 30000u : code);
   }
-  EXPECT_EQ(index.find("30000"), 0u);
+  EXPECT_EQ(index.find(Code("30000").field), 0u);
 }
 
 // Codes with a fixed shape whose bytes run through a counter, as security
@@ -137,7 +166,7 @@ TEST(CodeIndex, FindsTheSameSlotsWhateverTheSeed) {
     const CodeIndex index(table, count, seed);
     for (std::size_t code = 0; code < 1600; ++code) {
       const std::size_t expected = code >= 1500 ? 0 : code == 0 ? 1500 : code;
-      ASSERT_EQ(index.find(("C" + std::to_string(code)).c_str()), expected) << code;
+      ASSERT_EQ(index.find(Code("C" + std::to_string(code)).field), expected) << code;
     }
   }
 }
