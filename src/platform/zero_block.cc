@@ -22,12 +22,22 @@ std::size_t mappedBytes(std::size_t bytes) {
   return (bytes + unit - 1) / unit * unit;
 }
 
-// Asks for huge pages where the kernel gives them only on request. A block
-// remapped keeps the advice of its first mapping, so every block gets it.
+// Blocks up to this size are backed by huge pages, larger ones by small pages.
+constexpr std::size_t kHugePageLimit = std::size_t{8} << 20;
+
+// Asks for huge pages where the kernel gives them only on request, for a
+// block of up to kHugePageLimit bytes, and for small pages beyond: a block
+// remapped keeps the advice of its first mapping, so a block that grows past
+// the limit is told to stop. The few huge pages of a small block save most of
+// its page faults (a 100 000-line run took 58 ms instead of 69). Many fresh
+// huge pages at once can cost far more than they save: in a virtual machine
+// whose host takes back free memory in huge-page units, each is first
+// faulted in by the host (a million-line run took 0.85 s with them and
+// 0.66 s without).
 void adviseHugePages(void* data, std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
+#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
   // Only advice: where huge pages are not to be had, nothing changes.
-  ::madvise(data, bytes, MADV_HUGEPAGE);
+  ::madvise(data, bytes, bytes <= kHugePageLimit ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
 #else
   (void)data;
   (void)bytes;
@@ -41,8 +51,7 @@ void* mapAnywhere(std::size_t bytes) {
 }
 
 // `bytes` of fresh memory; when they are whole huge pages, starting on a
-// huge-page boundary. Backed by huge pages, a table of a million records
-// costs hundreds of page faults instead of tens of thousands.
+// huge-page boundary, so that huge pages can back them.
 void* mapAligned(std::size_t bytes) {
   if (bytes < kHugePage) {
     void* data = mapAnywhere(bytes);
@@ -75,6 +84,7 @@ void* grow(void* data, std::size_t oldBytes, std::size_t newBytes) {
     ::munmap(target, newMapped);
     throw std::bad_alloc();
   }
+  adviseHugePages(moved, newMapped);
   return moved;
 }
 

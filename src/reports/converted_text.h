@@ -1,5 +1,5 @@
-// A code or name of a quote list made ready for the page or the CSV, where
-// most names need no change at all.
+// A code or name of a quote list made ready for a report (escaped for HTML,
+// converted for the page or the CSV), where most names need no change at all.
 #pragma once
 
 #include <array>

@@ -33,22 +33,36 @@ constexpr std::array<unsigned char, 256> kEntityOf = [] {
   return entityOf;
 }();
 
+// The bytes that stand for themselves.
+constexpr std::array<bool, 256> kUnchanged = [] {
+  std::array<bool, 256> unchanged{};
+  for (std::size_t byte = 0; byte < 256; ++byte) unchanged[byte] = kEntityOf[byte] == 0;
+  return unchanged;
+}();
+
 }  // namespace
 
 EscapedName escapeHtml(const char* name) {
   EscapedName escaped;
+  bool plain = false;
+  const std::size_t length = convertedLength(name, kNameWidth, kUnchanged, plain);
+  if (plain) {
+    escaped.unchanged = name;
+    escaped.size = length;
+    return escaped;
+  }
+  escaped.unchanged = nullptr;
   std::size_t size = 0;
-  for (std::size_t i = 0; i < kNameWidth && name[i] != '\0'; ++i) {
+  for (std::size_t i = 0; i < length; ++i) {
     const unsigned entity = kEntityOf[static_cast<unsigned char>(name[i])];
     if (entity == 0) {
-      escaped.text[size++] = name[i];
+      escaped.buffer[size++] = name[i];
       continue;
     }
     const std::string_view text = kEntities[entity - 1].text;
-    std::memcpy(escaped.text + size, text.data(), text.size());
+    std::memcpy(escaped.buffer + size, text.data(), text.size());
     size += text.size();
   }
-  escaped.text[size] = '\0';
   escaped.size = size;
   return escaped;
 }

@@ -6,19 +6,20 @@
 #include <cstddef>
 
 #include "lists/line_scan.h"
+#include "reports/converted_text.h"
 
 namespace tollvane {
 
-// An escaped name: at most eight bytes for each of a name's bytes.
-struct EscapedName {
-  static constexpr std::size_t kCapacity = kNameWidth * 8;
-  char text[kCapacity + 1];
-  std::size_t size;
-};
+// The longest escape of a name: eight bytes for each of its bytes.
+inline constexpr std::size_t kEscapedNameCapacity = kNameWidth * 8;
 
-// Escapes the name, at most kNameWidth bytes up to its terminator, in one
-// pass from left to right: every byte of the name is looked at once, and an
-// inserted entity is never looked at again.
+// An escaped name: the name itself when none of its bytes becomes an entity
+// (most names), otherwise the escaped text.
+using EscapedName = ConvertedText<kEscapedNameCapacity>;
+
+// Escapes the name, at most kNameWidth bytes up to its terminator, from left
+// to right: every byte of the name is looked at once, and an inserted entity
+// is never looked at again. The result may refer to `name`.
 EscapedName escapeHtml(const char* name);
 
 }  // namespace tollvane

@@ -51,7 +51,7 @@ void writeHeaderRow(TextWriter& report, std::int32_t earlierDate, std::int32_t l
 
 void writeRankingRow(TextWriter& report, const RankingRow& row) {
   const EscapedName escapedName = escapeHtml(row.name.data());
-  const std::string_view name(escapedName.text, escapedName.size);
+  const std::string_view name = escapedName.view();
   const Arrow rank = rankArrow(row);
   const Arrow price = priceArrow(row);
   // One print for each kind of row, so that the row is written in one step.

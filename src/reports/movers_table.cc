@@ -89,7 +89,7 @@ void writeMoversTable(TextWriter& report, const ShareTable& table, const TopMove
     const ShareRecord& leftEntry = table[shown ? top.left[m - 1] : m];
     const Arrow arrow = directionArrow(absEntry.moverShift);
     const EscapedName escapedAbs = escapeHtml(absEntry.moverName);
-    report.print("<TR><TD align=\"left\">&nbsp;%s</TD>", escapedAbs.text);
+    report.print("<TR><TD align=\"left\">&nbsp;%s</TD>", escapedAbs.view());
     report.print("<TD align=\"right\">%u&nbsp;</TD>", static_cast<unsigned>(magnitude(absEntry.moverShift)));
     report.print(
         "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%u)\" title=\"(%u)\" "
@@ -97,10 +97,10 @@ void writeMoversTable(TextWriter& report, const ShareTable& table, const TopMove
         arrow.image, static_cast<unsigned>(absEntry.earlierRank), static_cast<unsigned>(absEntry.earlierRank),
         arrow.height);
     const EscapedName escapedRight = escapeHtml(rightEntry.moverName);
-    report.print("<TD align=\"left\">&nbsp;%s</TD>", escapedRight.text);
+    report.print("<TD align=\"left\">&nbsp;%s</TD>", escapedRight.view());
     report.print("<TD align=\"right\">%d&nbsp;</TD>", rightEntry.moverShift);
     const EscapedName escapedLeft = escapeHtml(leftEntry.moverName);
-    report.print("<TD align=\"left\">&nbsp;%s</TD>", escapedLeft.text);
+    report.print("<TD align=\"left\">&nbsp;%s</TD>", escapedLeft.view());
     report.print("<TD align=\"right\">%d&nbsp;</TD></TR>\n", leftEntry.moverShift);
   }
   report.print("</TABLE><HR align=\"center\" width=\"87%%\"></CENTER></BODY></HTML>\n");

@@ -47,13 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tollvane::EscapedName escaped = tollvane::escapeHtml(field.data());
   const std::string name(bytes, length);
   const std::string expected = referenceEscape(name);
-  tollvane::fuzz::check(escaped.size <= tollvane::EscapedName::kCapacity && escaped.text[escaped.size] == '\0' &&
-                            std::string_view(escaped.text, escaped.size) == expected,
-                        [&] {
-                          return "escapeHtml(" + tollvane::fuzz::escaped(name) + ") gives " +
-                                 tollvane::fuzz::escaped(std::string_view(
-                                     escaped.text, std::min(escaped.size, tollvane::EscapedName::kCapacity))) +
-                                 ", expected " + tollvane::fuzz::escaped(expected);
-                        });
+  tollvane::fuzz::check(escaped.size <= tollvane::kEscapedNameCapacity && escaped.view() == expected, [&] {
+    return "escapeHtml(" + tollvane::fuzz::escaped(name) + ") gives " +
+           tollvane::fuzz::escaped(escaped.view().substr(0, tollvane::kEscapedNameCapacity)) + ", expected " +
+           tollvane::fuzz::escaped(expected);
+  });
   return 0;
 }

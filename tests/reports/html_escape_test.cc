@@ -33,8 +33,7 @@ TEST(HtmlEscape, ReplacesEntityBytesInOnePass) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const EscapedName escaped = escapeHtml(c.name.c_str());
-    EXPECT_EQ(std::string(escaped.text, escaped.size), c.escaped);
-    EXPECT_EQ(escaped.text[escaped.size], '\0');
+    EXPECT_EQ(escaped.view(), c.escaped);
   }
 }
 
