@@ -1,7 +1,5 @@
 // The table in which a run keeps its data. Slot 0 holds the later-list line
-// being handled, slots 1 and up hold the earlier list in file order, and the
-// mover fields of slots 1 and up hold the mover entries: one slot serves an
-// earlier-list entry and a mover entry at once, through different fields.
+// being handled, slots 1 and up hold the earlier list in file order.
 #pragma once
 
 #include <cstddef>
@@ -24,10 +22,6 @@ struct ShareRecord {
   double laterPrice;
   // 0 until a later-list line matches the slot, then the slot's own number.
   std::int32_t earlierRank;
-  // Mover fields: the mover entry of slot k is its rank shift and its name.
-  // All three columns of the movers table read them through slot numbers.
-  std::int32_t moverShift;
-  char moverName[kNameWidth + 1];
 };
 
 class ShareTable {

@@ -36,7 +36,7 @@ class CsvReport final : public ExtraReport {
 
   void writeRow(const ExtraRow& line) override;
   void writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) override;
-  void writeMovers(const ShareTable&, const TopMovers&) override {}
+  void writeMovers(const TopMovers&) override {}
   bool close() override { return out_.close(); }
 
  private:

@@ -41,7 +41,7 @@ class ExtraReport {
   virtual void writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) = 0;
 
   // The first mover entries of each order, after the walk.
-  virtual void writeMovers(const ShareTable& table, const TopMovers& top) = 0;
+  virtual void writeMovers(const TopMovers& top) = 0;
 
   // Writes what ends the file and closes it. Returns false when any write or
   // the close failed.

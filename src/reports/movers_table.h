@@ -1,12 +1,15 @@
 // The movers table that ends the HTML report: every matched later-list line
-// is recorded as a mover entry (its rank shift and name) in the mover fields
-// of the next slot of the share table; after the walk the first twenty
-// entries of each of three orders are shown side by side.
+// is a mover entry (its rank shift and its name), recorded as the line is
+// matched; the first twenty entries of each of three orders are kept and,
+// after the walk, shown side by side.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
+#include "lists/line_scan.h"
 #include "lists/share_table.h"
 #include "platform/text_writer.h"
 
@@ -14,37 +17,62 @@ namespace tollvane {
 
 inline constexpr std::size_t kMoverRows = 20;
 
-// Records a mover entry in slot `moverCount` + 1 and advances `moverCount`:
-// the shift `laterRank` - `earlierRank` in its moverShift and slot 0's name
-// in its moverName. Grows the table when the slot is not there yet; throws
-// std::bad_alloc when it cannot.
-void recordMover(ShareTable& table, std::size_t& moverCount, std::uint32_t laterRank,
-                 std::uint32_t earlierRank);
-
-// The first kMoverRows entries of each order, as the slots (1 to
-// moverCount) where those mover entries were recorded; only the first
-// `shown` = min(moverCount, kMoverRows) of each array are set.
-struct TopMovers {
-  std::size_t shown;
-  std::size_t abs[kMoverRows];
-  std::size_t right[kMoverRows];
-  std::size_t left[kMoverRows];
+// A mover entry: the rank shift and the name of a matched later-list line,
+// and the number of its recording (1 for the first matched line), which is
+// also the slot whose earlierRank its row's Direction tooltip shows.
+struct MoverEntry {
+  std::int32_t shift;
+  std::size_t recording;
+  char name[kNameWidth + 1];
 };
 
-// Selects the first entries of the three orders of slots 1 to `moverCount`,
-// each stable (equal keys keep the order of recording):
-// - abs: descending by the absolute value of moverShift;
-// - right: descending by moverShift;
-// - left: ascending by moverShift.
-// One pass over the entries; nothing is allocated and the table is not
-// changed.
-TopMovers selectTopMovers(const ShareTable& table, std::size_t moverCount);
+// The first kMoverRows mover entries of each of three orders, each stable
+// (equal keys keep the order of recording):
+// - abs: descending by the absolute value of the shift;
+// - right: descending by the shift;
+// - left: ascending by the shift.
+// Entries are recorded one at a time in the walk; an entry that none of the
+// three orders takes is only counted. Nothing is allocated.
+class TopMovers {
+ public:
+  // Records the entry of a matched line: the shift laterRank - earlierRank
+  // (in 32 bits, wrapping) and `name`, at most kNameWidth bytes.
+  void record(std::uint32_t laterRank, std::uint32_t earlierRank, std::string_view name);
+
+  // The entries recorded.
+  std::size_t count() const { return count_; }
+  // The first entries of each order: min(count(), kMoverRows) of them.
+  std::span<const MoverEntry> abs() const { return abs_.entries(); }
+  std::span<const MoverEntry> right() const { return right_.entries(); }
+  std::span<const MoverEntry> left() const { return left_.entries(); }
+
+ private:
+  // The first kMoverRows entries offered, by descending key; of equal keys
+  // the one offered first comes first.
+  class Order {
+   public:
+    // Whether an entry with `key`, offered now, would be kept.
+    bool takes(std::int64_t key) const { return count_ < kMoverRows || key > keys_[kMoverRows - 1]; }
+    void offer(std::int64_t key, const MoverEntry& entry);
+    std::span<const MoverEntry> entries() const { return {entries_, count_}; }
+
+   private:
+    std::size_t count_ = 0;
+    std::int64_t keys_[kMoverRows];
+    MoverEntry entries_[kMoverRows];
+  };
+
+  std::size_t count_ = 0;
+  Order abs_;
+  Order right_;
+  Order left_;
+};
 
 // Writes the movers table, always twenty rows, and the closing line of the
-// document. Row m up to top.shown shows the m-th entry of each order; its
-// Direction tooltip is the earlierRank of the slot where the Abs entry was
-// recorded. A row beyond top.shown shows slot m, whose mover fields no entry
-// wrote, with slot m's earlierRank.
+// document. Row m up to top's shown entries shows the m-th entry of each
+// order, its Direction tooltip the earlierRank of slot `recording` of the Abs
+// entry (0 beyond the table). A row beyond them shows an empty entry, shift
+// 0 and no name, with slot m's earlierRank.
 void writeMoversTable(TextWriter& report, const ShareTable& table, const TopMovers& top);
 
 }  // namespace tollvane

@@ -319,28 +319,27 @@ void PageReport::endDroppedTable() {
   out_.print("</tbody></table></div>\n</section>\n");
 }
 
-void PageReport::writeMovers(const ShareTable& table, const TopMovers& top) {
+void PageReport::writeMovers(const TopMovers& top) {
   endDroppedTable();
   out_.print(
       "<section aria-labelledby=\"movers-heading\">\n<h2 id=\"movers-heading\">Movers</h2>\n"
       "<p class=\"note\">Shares and indices in both lists by the number of places that their rank moved: "
       "\u25B2 rose (a smaller rank number), \u25BC fell (a larger one). Each bar is as long as the move, "
       "against the largest in its list.</p>\n<div class=\"orders\">\n");
-  writeMoversOrder(table, "Largest moves", top.abs, top.shown, 0);
-  writeMoversOrder(table, "Fell furthest", top.right, top.shown, 1);
-  writeMoversOrder(table, "Rose furthest", top.left, top.shown, -1);
+  writeMoversOrder("Largest moves", top.abs(), 0);
+  writeMoversOrder("Fell furthest", top.right(), 1);
+  writeMoversOrder("Rose furthest", top.left(), -1);
   out_.print("</div>\n</section>\n");
 }
 
 // One order of movers; `wanted` keeps only falls (1), only rises (-1) or
 // every move (0).
-void PageReport::writeMoversOrder(const ShareTable& table, const char* heading, const std::size_t* slots,
-                                  std::size_t count, int wanted) {
+void PageReport::writeMoversOrder(const char* heading, std::span<const MoverEntry> entries, int wanted) {
   out_.print("<div>\n<h3>%s</h3>\n", heading);
   std::uint32_t largest = 0;
   std::size_t shown = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::int32_t shift = table[slots[i]].moverShift;
+  for (const MoverEntry& entry : entries) {
+    const std::int32_t shift = entry.shift;
     if (shift == 0 || (wanted > 0 && shift < 0) || (wanted < 0 && shift > 0)) continue;
     const auto places =
         static_cast<std::uint32_t>(shift < 0 ? -static_cast<std::int64_t>(shift) : static_cast<std::int64_t>(shift));
@@ -350,7 +349,7 @@ void PageReport::writeMoversOrder(const ShareTable& table, const char* heading, 
           "<table>\n<thead><tr><th scope=\"col\">Name</th><th scope=\"col\">Places</th>"
           "<th scope=\"col\"><span class=\"note\">Move</span></th></tr></thead>\n<tbody>\n");
     }
-    const PageText name = pageText(table[slots[i]].moverName, kNameWidth);
+    const PageText name = pageText(entry.name, kNameWidth);
     const auto width = static_cast<unsigned>(static_cast<std::uint64_t>(places) * 100 / largest);
     // A rise is drawn up and green, a fall down and red, by the class.
     const char* direction = shift < 0 ? "u" : "d";

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "lists/number_text.h"
@@ -42,7 +43,7 @@ class PageReport final : public ExtraReport {
 
   void writeRow(const ExtraRow& line) override;
   void writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) override;
-  void writeMovers(const ShareTable& table, const TopMovers& top) override;
+  void writeMovers(const TopMovers& top) override;
   bool close() override;
 
  private:
@@ -59,8 +60,7 @@ class PageReport final : public ExtraReport {
 
   void writeDate(const ReportDate& date);
   void endDroppedTable();
-  void writeMoversOrder(const ShareTable& table, const char* heading, const std::size_t* slots,
-                        std::size_t count, int wanted);
+  void writeMoversOrder(const char* heading, std::span<const MoverEntry> entries, int wanted);
   void writeSummary();
   void writeRankLeader(const char* label, const Leader& leader, const char* arrow);
   void writeChangeLeader(const char* label, const Leader& leader);

@@ -50,8 +50,8 @@ class ExtraFiles {
   void writeDropped(const ShareTable& table, const CodeIndex& index, std::size_t entryCount);
 
   // The first mover entries of each order.
-  void writeMovers(const ShareTable& table, const TopMovers& top) {
-    for (File& file : files_) file.report->writeMovers(table, top);
+  void writeMovers(const TopMovers& top) {
+    for (File& file : files_) file.report->writeMovers(top);
   }
 
   // Closes each file in creation order and prints "File %s created." for it.

@@ -117,7 +117,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   }
 
   std::uint32_t laterRank = 0;
-  std::size_t moverCount = 0;
+  TopMovers movers;
   {
     // The walk reads each line one step ahead, so that its match is fetched
     // from memory while the row before it is made and written.
@@ -137,7 +137,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
       extraFiles.writeRow(row, table.scratch().code);
       if (row.matched()) {
         recordMatch(table, row);
-        recordMover(table, moverCount, laterRank, row.earlierRank);
+        movers.record(laterRank, row.earlierRank, row.name);
       }
     }
   }
@@ -152,9 +152,8 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   console.print("File TOLLVANE.PRN created.\n");
 
   writeRankingTableEnd(*htmlReport);
-  const TopMovers top = selectTopMovers(table, moverCount);
-  writeMoversTable(*htmlReport, table, top);
-  extraFiles.writeMovers(table, top);
+  writeMoversTable(*htmlReport, table, movers);
+  extraFiles.writeMovers(movers);
   if (!htmlReport->close()) {
     console.print("Error: cannot write file tollvane.html\n");
     return kFailure;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -135,32 +136,50 @@ TEST(MoversTable, HandlesListsBeyondTheOriginal511Slots) {
   EXPECT_EQ(rows, kMoverRows);
 }
 
-TEST(MoversSelection, GivesTheSlotsWhereTheEntriesOfEachOrderWereRecorded) {
-  // The worked example's shifts in recording order: R -2, P +1, T -2, Q +2, S +1.
-  ShareTable table;
-  std::size_t count = 0;
-  const std::uint32_t earlierRanks[] = {3, 1, 5, 2, 4};
-  for (std::uint32_t laterRank = 1; laterRank <= 5; ++laterRank) {
-    recordMover(table, count, laterRank, earlierRanks[laterRank - 1]);
-  }
-  const TopMovers top = selectTopMovers(table, count);
-  ASSERT_EQ(top.shown, 5u);
-  const std::vector<std::size_t> abs(top.abs, top.abs + 5), right(top.right, top.right + 5),
-      left(top.left, top.left + 5);
-  EXPECT_EQ(abs, (std::vector<std::size_t>{1, 3, 4, 2, 5}));
-  EXPECT_EQ(right, (std::vector<std::size_t>{4, 2, 5, 1, 3}));
-  EXPECT_EQ(left, (std::vector<std::size_t>{1, 3, 2, 5, 4}));
+// The recordings of an order's entries, first to last.
+std::vector<std::size_t> recordings(std::span<const MoverEntry> entries) {
+  std::vector<std::size_t> out;
+  for (const MoverEntry& entry : entries) out.push_back(entry.recording);
+  return out;
+}
 
-  // Beyond twenty entries only twenty are shown: here the last twenty of 25
-  // growing shifts, largest first.
-  std::size_t many = 0;
-  for (std::uint32_t laterRank = 1; laterRank <= 25; ++laterRank) recordMover(table, many, 2 * laterRank, laterRank);
-  const TopMovers top20 = selectTopMovers(table, many);
-  ASSERT_EQ(top20.shown, kMoverRows);
-  EXPECT_EQ(top20.abs[0], 25u);
-  EXPECT_EQ(top20.abs[kMoverRows - 1], 6u);
-  EXPECT_EQ(top20.left[0], 1u);
-  EXPECT_EQ(top20.left[kMoverRows - 1], 20u);
+TEST(MoversTable, ShowsTooltip0ForAnEntryRecordedBeyondTheTable) {
+  // One earlier entry and 600 matches of it: the largest shifts are the
+  // last recordings, 581 to 600, beyond the table's 512 slots, which no
+  // earlier-list entry holds.
+  std::vector<std::string> later(600, "Q");
+  std::vector<MoverRow> rows;
+  for (int i = 0; i < static_cast<int>(kMoverRows); ++i) {
+    rows.push_back({"Q", static_cast<unsigned>(599 - i), "up.gif", 0, "Q", 599 - i, "Q", i});
+  }
+  EXPECT_EQ(moversTableOf(codeList({"Q"}), codeList(later)), moversTable(rows));
+}
+
+TEST(MoversSelection, KeepsTheRecordingsOfTheFirstEntriesOfEachOrder) {
+  // The worked example's shifts in recording order: R -2, P +1, T -2, Q +2, S +1.
+  TopMovers top;
+  const std::uint32_t earlierRanks[] = {3, 1, 5, 2, 4};
+  const char* names[] = {"R", "P", "T", "Q", "S"};
+  for (std::uint32_t laterRank = 1; laterRank <= 5; ++laterRank) {
+    top.record(laterRank, earlierRanks[laterRank - 1], names[laterRank - 1]);
+  }
+  EXPECT_EQ(top.count(), 5u);
+  EXPECT_EQ(recordings(top.abs()), (std::vector<std::size_t>{1, 3, 4, 2, 5}));
+  EXPECT_EQ(recordings(top.right()), (std::vector<std::size_t>{4, 2, 5, 1, 3}));
+  EXPECT_EQ(recordings(top.left()), (std::vector<std::size_t>{1, 3, 2, 5, 4}));
+  EXPECT_STREQ(top.abs()[0].name, "R");
+  EXPECT_EQ(top.abs()[0].shift, -2);
+
+  // Beyond twenty entries only twenty are kept: here the last twenty of 25
+  // growing shifts, largest first; every entry is counted.
+  TopMovers many;
+  for (std::uint32_t laterRank = 1; laterRank <= 25; ++laterRank) many.record(2 * laterRank, laterRank, "M");
+  EXPECT_EQ(many.count(), 25u);
+  ASSERT_EQ(many.abs().size(), kMoverRows);
+  EXPECT_EQ(many.abs()[0].recording, 25u);
+  EXPECT_EQ(many.abs()[kMoverRows - 1].recording, 6u);
+  EXPECT_EQ(many.left()[0].recording, 1u);
+  EXPECT_EQ(many.left()[kMoverRows - 1].recording, 20u);
 }
 
 // A slot as the restart exchange sort sees it: the mover entry in three
@@ -239,31 +258,38 @@ TEST(MoversSelection, AgreesWithTheRestartExchangeSort) {
     // table spreads them over the whole 32-bit range.
     const std::size_t count = round % 50 == 7 ? 200 + random() % 200 : random() % 64;
     const unsigned spread = round % 4 == 3 ? 1u << 30 : 1 + static_cast<unsigned>(random() % 6);
+    // The table's slots: their earlierRanks are the tooltips. Its entries
+    // are fewer than the mover entries now and then, as when a repeated
+    // later code matches again and again.
     ShareTable table;
-    for (std::size_t slot = 1; slot <= count + kMoverRows; ++slot) {
-      ShareRecord& r = table.slotGrowing(slot);
-      std::snprintf(r.code, sizeof r.code, "C%zu", slot);
-      r.earlierRank = static_cast<std::int32_t>(random() % 2 ? slot : 0);
-      r.earlierPrice = static_cast<double>(slot);
-      if (slot > count) continue;
-      int shift = static_cast<int>(random() % (2 * spread + 1)) - static_cast<int>(spread);
-      if (random() % 8 == 0 && slot > 1 && table[slot - 1].moverShift != std::numeric_limits<std::int32_t>::min()) {
-        shift = -table[slot - 1].moverShift;  // a +n/-n pair
+    const std::size_t slots = round % 3 == 2 ? std::min(count, kMoverRows + 3) : count + kMoverRows;
+    for (std::size_t slot = 1; slot <= slots; ++slot) {
+      table.slotGrowing(slot).earlierRank = static_cast<std::int32_t>(random() % 2 ? slot : 0);
+    }
+    // The literal sort works on slots holding the earlier-list entries and
+    // the mover entries at once, and on three copies of every mover entry.
+    std::vector<LiteralSlot> literal(std::max(table.size(), count + kMoverRows + 1));
+    for (std::size_t i = 0; i < table.size(); ++i) literal[i].earlierRank = table[i].earlierRank;
+    TopMovers top;
+    std::int32_t previous = 0;
+    for (std::size_t m = 1; m <= count; ++m) {
+      auto shift = static_cast<std::int32_t>(static_cast<int>(random() % (2 * spread + 1)) - static_cast<int>(spread));
+      if (random() % 8 == 0 && m > 1 && previous != std::numeric_limits<std::int32_t>::min()) {
+        shift = -previous;  // a +n/-n pair
       }
       if (round % 4 == 3 && random() % 16 == 0) shift = std::numeric_limits<std::int32_t>::min();
-      r.moverShift = shift;
-      std::snprintf(r.moverName, sizeof r.moverName, "M%zu", slot);
-    }
-    // The sort works on three copies of every mover entry.
-    std::vector<LiteralSlot> literal(table.size());
-    for (std::size_t i = 0; i < table.size(); ++i) {
-      const ShareRecord& r = table[i];
-      literal[i] = {r.earlierRank, r.moverShift, r.moverShift, r.moverShift, r.moverName, r.moverName, r.moverName};
+      previous = shift;
+      const std::string name = "M" + std::to_string(m);
+      // A shift is a later rank minus an earlier one, in 32 bits.
+      top.record(static_cast<std::uint32_t>(shift), 0, name);
+      literal[m].shiftAbs = literal[m].shiftRight = literal[m].shiftLeft = shift;
+      literal[m].nameAbs = literal[m].nameRight = literal[m].nameLeft = name;
     }
 
-    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(count) + " entries");
-    const TopMovers top = selectTopMovers(table, count);
-    EXPECT_EQ(top.shown, std::min(count, kMoverRows));
+    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(count) + " entries, " +
+                 std::to_string(slots) + " slots");
+    EXPECT_EQ(top.count(), count);
+    EXPECT_EQ(top.abs().size(), std::min(count, kMoverRows));
     // Every row of the three columns and every tooltip, as the page shows them.
     literalSortMovers(literal, count);
     EXPECT_EQ(writtenTable(table, top), tableOfSortedSlots(literal));
