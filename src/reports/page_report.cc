@@ -250,26 +250,26 @@ void PageReport::writeRow(const ExtraRow& line) {
   const NumberText& price = line.price;
   if (!row.matched()) {
     out_.print("<tr class=n><td>%u<td>\u2013<td>new<td>%s<td>%s<td>%s<td>\u2013<td>\u2013\n", row.laterRank,
-               name.view(), codeText.view(), price.view());
+               name.view(), codeText.view(), price.plain());
     return;
   }
   ++matched_;
   // The rank change in places: "+" rose (a smaller rank number), "-" fell.
-  const std::string_view rankSign = row.earlierRank > row.laterRank   ? "+"
-                                   : row.earlierRank < row.laterRank ? "-"
-                                                                     : "";
+  const PlainText rankSign{row.earlierRank > row.laterRank   ? "+"
+                           : row.earlierRank < row.laterRank ? "-"
+                                                             : ""};
   const std::uint32_t places =
       row.earlierRank > row.laterRank ? row.earlierRank - row.laterRank : row.laterRank - row.earlierRank;
   const NumberText& earlierPrice = line.earlierPrice;
   const NumberText& change = line.change;
   out_.print("<tr class=%s><td>%u<td>%u<td>%s%u<td>%s<td>%s<td>%s<td>%s", rowClass(row), row.laterRank,
-             row.earlierRank, rankSign, places, name.view(), codeText.view(), price.view(), earlierPrice.view());
+             row.earlierRank, rankSign, places, name.view(), codeText.view(), price.plain(), earlierPrice.plain());
   if (change.size() == 0) {
     out_.print("<td>\u2013\n");
   } else {
     // A gain shows its "+"; a change text that is negative has its "-".
     const bool plus = row.laterPrice > row.earlierPrice && change[0] != '-';
-    out_.print("<td>%s%s%%\n", std::string_view(plus ? "+" : ""), change.view());
+    out_.print("<td>%s%s%%\n", PlainText{plus ? "+" : ""}, change.plain());
   }
 
   // The summary's leaders: the first of equals wins, as in the movers.

@@ -2,6 +2,8 @@
 // use: a decimal point instead of the comma and no percent sign.
 #pragma once
 
+#include <string_view>
+
 #include "lists/number_text.h"
 
 namespace tollvane {
@@ -10,10 +12,12 @@ namespace tollvane {
 // removed: "12,50" gives "12.50", "-6,17%" gives "-6.17". The seven hyphens
 // of a change that cannot be computed give the empty text.
 inline NumberText pointNumber(const NumberText& text) {
-  if (text.view() == kNoChangeText) return NumberText();
-  NumberText number = text;
-  toDecimalComma(number, ',', '.');
-  if (number.size() > 0 && number[number.size() - 1] == '%') number.truncate(number.size() - 1);
+  std::string_view digits = text.view();
+  if (digits == kNoChangeText) return NumberText();
+  if (digits.ends_with('%')) digits.remove_suffix(1);
+  NumberText number(digits);
+  // The comma is found in `text`, not in the copy just made.
+  if (const std::size_t comma = digits.rfind(','); comma != std::string_view::npos) number[comma] = '.';
   return number;
 }
 
