@@ -15,10 +15,9 @@ RankingRow makeRankingRow(const ShareTable& table, const CodeIndex& index, std::
                       NumberText(kNoChangeText)};
   }
 
-  // The index holds the earlier price, so the matched slot is only written,
-  // never read. The row is returned as it is made, so that its number texts
-  // are not copied.
-  __builtin_prefetch(&table[match.slot], 1);
+  // The index holds the earlier price, so the matched slot, far away in a
+  // long list, is not read. The row is returned as it is made, so that its
+  // number texts are not copied.
   return RankingRow{laterRank,
                     static_cast<std::uint32_t>(match.slot),
                     name,
@@ -27,12 +26,6 @@ RankingRow makeRankingRow(const ShareTable& table, const CodeIndex& index, std::
                     laterPriceText,
                     formatPriceText(match.earlierPrice),
                     formatChangeText(match.earlierPrice, line.laterPrice)};
-}
-
-void recordMatch(ShareTable& table, const RankingRow& row) {
-  ShareRecord& entry = table[row.earlierRank];
-  entry.laterPrice = row.laterPrice;
-  entry.earlierRank = static_cast<std::int32_t>(row.earlierRank);
 }
 
 }  // namespace tollvane

@@ -35,14 +35,11 @@ struct RankingRow {
 
 // Matches slot 0's code against slots 1 to the entry count through `index`:
 // the first slot with an equal code is the match. Then makes the row's
-// figures. The row refers to slot 0's name. The table is not changed; the
-// matched slot is fetched for recordMatch.
+// figures. The row refers to slot 0's name. The table is not changed.
 RankingRow makeRankingRow(const ShareTable& table, const CodeIndex& index, std::uint32_t laterRank);
 
-// Records a matched row in its slot: the slot's laterPrice takes the row's,
-// its earlierRank its own number. Called once the row has been written, so
-// that the slot, far away in a long list, has arrived in the cache by then:
-// a store that misses the cache holds up every store behind it.
-void recordMatch(ShareTable& table, const RankingRow& row);
+// Records a matched row: its slot is marked matched, so that the slot's
+// earlierRank is its own number from now on.
+inline void recordMatch(ShareTable& table, const RankingRow& row) { table.markMatched(row.earlierRank); }
 
 }  // namespace tollvane

@@ -1,15 +1,23 @@
-// The share table: the later-list line in slot 0, the earlier list and the mover entries behind it.
+// The share table: the later-list line in slot 0 and the earlier list behind it.
 #include "lists/share_table.h"
 
 namespace tollvane {
 
-ShareTable::ShareTable() : slots_(kInitialSlots) {}
+namespace {
+
+// The words of bits that `slots` slots need.
+std::size_t wordsFor(std::size_t slots) { return slots / 64 + 1; }
+
+}  // namespace
+
+ShareTable::ShareTable() : slots_(kInitialSlots), matched_(wordsFor(kInitialSlots)) {}
 
 ShareRecord& ShareTable::slotGrowing(std::size_t index) {
   if (index >= slots_.size()) {
     // Doubling keeps the number of remaps logarithmic in the final size.
     std::size_t wanted = slots_.size() * 2;
     if (wanted <= index) wanted = index + 1;
+    matched_.resize(wordsFor(wanted));
     slots_.resize(wanted);
   }
   return slots_[index];

@@ -17,11 +17,8 @@ struct ShareRecord {
   char name[kNameWidth + 1];
   // The price read from the earlier list, 0 where none was read.
   double earlierPrice;
-  // Slot 0: the current later-list line's price. Earlier-list slots: the price
-  // of the latest later-list line that matched the slot.
+  // Slot 0: the current later-list line's price. Unused in the other slots.
   double laterPrice;
-  // 0 until a later-list line matches the slot, then the slot's own number.
-  std::int32_t earlierRank;
 };
 
 class ShareTable {
@@ -43,12 +40,25 @@ class ShareTable {
   // The number of slots, slot 0 included.
   std::size_t size() const { return slots_.size(); }
 
+  // Marks slot `index`, which must exist, as matched by a later-list line.
+  void markMatched(std::size_t index) { matched_[index / 64] |= std::uint64_t{1} << (index % 64); }
+  // A slot's earlier rank as the reports show it: 0 until a later-list line
+  // has matched the slot, then the slot's own number; 0 beyond the table.
+  std::int32_t earlierRank(std::size_t index) const {
+    if (index >= slots_.size() || (matched_[index / 64] >> (index % 64) & 1) == 0) return 0;
+    return static_cast<std::int32_t>(index);
+  }
+
   // The scratch slot.
   ShareRecord& scratch() { return slots_[0]; }
   const ShareRecord& scratch() const { return slots_[0]; }
 
  private:
   ZeroBlock<ShareRecord> slots_;
+  // One bit for each slot, set once the slot is matched. Kept apart from the
+  // slots, so that a match writes to a small block that stays in the cache
+  // instead of to a slot far away in a long list.
+  ZeroBlock<std::uint64_t> matched_;
 };
 
 }  // namespace tollvane

@@ -18,11 +18,6 @@ Arrow directionArrow(std::int32_t shift) {
   return kUpArrow;
 }
 
-// The earlierRank of slot `slot`; a slot beyond the table was never matched.
-std::int32_t earlierRankOf(const ShareTable& table, std::size_t slot) {
-  return slot < table.size() ? table[slot].earlierRank : 0;
-}
-
 }  // namespace
 
 void TopMovers::Order::offer(std::int64_t key, const MoverEntry& entry) {
@@ -68,7 +63,7 @@ void writeMoversTable(TextWriter& report, const ShareTable& table, const TopMove
     const MoverEntry& absEntry = m <= shown ? top.abs()[m - 1] : empty;
     const MoverEntry& rightEntry = m <= shown ? top.right()[m - 1] : empty;
     const MoverEntry& leftEntry = m <= shown ? top.left()[m - 1] : empty;
-    const auto tooltip = static_cast<unsigned>(earlierRankOf(table, m <= shown ? absEntry.recording : m));
+    const auto tooltip = static_cast<unsigned>(table.earlierRank(m <= shown ? absEntry.recording : m));
     const Arrow arrow = directionArrow(absEntry.shift);
     const EscapedName escapedAbs = escapeHtml(absEntry.name);
     report.print("<TR><TD align=\"left\">&nbsp;%s</TD>", escapedAbs.view());

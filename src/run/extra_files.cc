@@ -51,7 +51,7 @@ void ExtraFiles::writeDropped(const ShareTable& table, const CodeIndex& index, s
     // Only the first slot of a code is ever matched, so a matched slot is
     // the first of its code; the index is asked only about the others,
     // which saves a far-away memory read for almost every slot.
-    if (entry.earlierRank != 0 || table[index.find(entry.code)].earlierRank != 0) continue;
+    if (table.earlierRank(slot) != 0 || table.earlierRank(index.find(entry.code)) != 0) continue;
     for (File& file : files_) file.report->writeDropped(entry, static_cast<std::uint32_t>(slot));
   }
 }

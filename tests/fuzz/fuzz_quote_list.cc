@@ -136,7 +136,7 @@ std::vector<ModelSlot> checkEarlierList(std::string_view list, unsigned selector
       return "earlier slot " + std::to_string(slot) + " name " + fieldBytes(entry.name, sizeof entry.name) +
              ", expected " + fieldBytes(name, sizeof name);
     });
-    check(entry.laterPrice == 0 && entry.earlierRank == 0,
+    check(entry.laterPrice == 0 && table.earlierRank(slot) == 0,
           [&] { return "earlier slot " + std::to_string(slot) + " has more than its code, name and price"; });
   }
   return model;
@@ -235,9 +235,8 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
     check(sameDouble(row.earlierPrice, earlierPrice) && row.earlierPriceText.view() == earlierText, [&] {
       return describe("earlier price text " + escaped(row.earlierPriceText.view()) + ", expected " + earlierText);
     });
-    check(table[match].earlierRank == static_cast<std::int32_t>(match) &&
-              sameDouble(table[match].laterPrice, line.price),
-          [&] { return describe("the matched slot does not record the line"); });
+    check(table.earlierRank(match) == static_cast<std::int32_t>(match),
+          [&] { return describe("the matched slot is not marked matched"); });
     checkChangeText(row.changeText.view(), earlierPrice, line.price);
   }
   check(walk.advance() == ReadStatus::kEnd, [] { return "later list: more lines than reads"; });

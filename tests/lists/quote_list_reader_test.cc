@@ -43,7 +43,7 @@ TEST(EarlierList, GivesEveryReadASlotInFileOrder) {
     EXPECT_STREQ(table[slot].code, expected[slot - 1].code);
     EXPECT_EQ(table[slot].earlierPrice, expected[slot - 1].price);
     EXPECT_STREQ(table[slot].name, expected[slot - 1].name);  // trimmed, nothing kept from the line before
-    EXPECT_EQ(table[slot].earlierRank, 0);
+    EXPECT_EQ(table.earlierRank(slot), 0);
   }
   EXPECT_STREQ(table[8].code, "");
 }

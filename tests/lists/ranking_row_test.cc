@@ -40,14 +40,15 @@ TEST(RankingRow, MatchesTheFirstEqualCodeAndRecordsTheLineInItsSlot) {
   EXPECT_EQ(row.laterPriceText.view(), "12,50");
   EXPECT_EQ(row.earlierPriceText.view(), "12,345");
   EXPECT_EQ(row.changeText.view(), "1,26%");
-  EXPECT_EQ(f.table[2].earlierRank, 2);
-  EXPECT_EQ(f.table[2].laterPrice, 12.5);
-  EXPECT_EQ(f.table[3].earlierRank, 0);  // the duplicate never matches
+  EXPECT_EQ(f.table.earlierRank(2), 2);
+  EXPECT_EQ(f.table.earlierRank(3), 0);  // the duplicate never matches
+  EXPECT_EQ(f.table.earlierRank(1), 0);
 
-  // A repeated later code matches the same slot; the slot keeps the last price.
+  // A repeated later code matches the same slot again.
   const RankingRow again = f.later(2, "HBH", "HARBOUR HOLDING", 13);
   EXPECT_EQ(again.earlierRank, 2u);
-  EXPECT_EQ(f.table[2].laterPrice, 13);
+  EXPECT_EQ(again.earlierPriceText.view(), "12,345");
+  EXPECT_EQ(f.table.earlierRank(2), 2);
 }
 
 TEST(RankingRow, LeavesTheTableAloneForAnUnmatchedCode) {
@@ -58,8 +59,7 @@ TEST(RankingRow, LeavesTheTableAloneForAnUnmatchedCode) {
   EXPECT_EQ(row.earlierRank, 0u);
   EXPECT_EQ(row.laterPriceText.view(), "7,00");
   EXPECT_EQ(row.changeText.view(), "-------");
-  EXPECT_EQ(f.table[1].earlierRank, 0);
-  EXPECT_EQ(f.table[1].laterPrice, 0);
+  EXPECT_EQ(f.table.earlierRank(1), 0);
 }
 
 TEST(RankingRow, MatchesAnEmptyCodeToTheFirstEmptyEarlierCode) {

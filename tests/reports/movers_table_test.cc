@@ -264,12 +264,13 @@ TEST(MoversSelection, AgreesWithTheRestartExchangeSort) {
     ShareTable table;
     const std::size_t slots = round % 3 == 2 ? std::min(count, kMoverRows + 3) : count + kMoverRows;
     for (std::size_t slot = 1; slot <= slots; ++slot) {
-      table.slotGrowing(slot).earlierRank = static_cast<std::int32_t>(random() % 2 ? slot : 0);
+      table.slotGrowing(slot);
+      if (random() % 2) table.markMatched(slot);
     }
     // The literal sort works on slots holding the earlier-list entries and
     // the mover entries at once, and on three copies of every mover entry.
     std::vector<LiteralSlot> literal(std::max(table.size(), count + kMoverRows + 1));
-    for (std::size_t i = 0; i < table.size(); ++i) literal[i].earlierRank = table[i].earlierRank;
+    for (std::size_t i = 0; i < table.size(); ++i) literal[i].earlierRank = table.earlierRank(i);
     TopMovers top;
     std::int32_t previous = 0;
     for (std::size_t m = 1; m <= count; ++m) {
