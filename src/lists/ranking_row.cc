@@ -8,24 +8,33 @@ namespace tollvane {
 RankingRow makeRankingRow(const ShareTable& table, const CodeIndex& index, std::uint32_t laterRank) {
   const ShareRecord& line = table.scratch();
   const std::string_view name(line.name, strnlen(line.name, kNameWidth));
-  const NumberText laterPriceText = formatPriceText(line.laterPrice);
   const CodeIndex::Match match = index.lookup(line.code);
+  // The row is returned as it is made, so that its texts are not copied.
   if (match.slot == 0) {
-    return RankingRow{laterRank, 0, name, line.laterPrice, 0, laterPriceText, NumberText(""),
-                      NumberText(kNoChangeText)};
+    return RankingRow{laterRank,
+                      0,
+                      name,
+                      line.laterPrice,
+                      0,
+                      formatPriceText(line.laterPrice),
+                      NumberText(""),
+                      NumberText(kNoChangeText),
+                      rankText(laterRank),
+                      RankText()};
   }
-
   // The index holds the earlier price, so the matched slot, far away in a
-  // long list, is not read. The row is returned as it is made, so that its
-  // number texts are not copied.
+  // long list, is not read.
+  const auto earlierRank = static_cast<std::uint32_t>(match.slot);
   return RankingRow{laterRank,
-                    static_cast<std::uint32_t>(match.slot),
+                    earlierRank,
                     name,
                     line.laterPrice,
                     match.earlierPrice,
-                    laterPriceText,
+                    formatPriceText(line.laterPrice),
                     formatPriceText(match.earlierPrice),
-                    formatChangeText(match.earlierPrice, line.laterPrice)};
+                    formatChangeText(match.earlierPrice, line.laterPrice),
+                    rankText(laterRank),
+                    rankText(earlierRank)};
 }
 
 }  // namespace tollvane

@@ -2,6 +2,7 @@
 // texts that both reports print for it.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -11,6 +12,21 @@
 #include "lists/share_table.h"
 
 namespace tollvane {
+
+// A rank in decimal digits.
+struct RankText {
+  char digits[10];
+  std::uint8_t size = 0;
+
+  PlainText plain() const { return {{digits, size}}; }
+};
+
+inline RankText rankText(std::uint32_t rank) {
+  RankText text;
+  const char* end = std::to_chars(text.digits, text.digits + sizeof text.digits, rank).ptr;
+  text.size = static_cast<std::uint8_t>(end - text.digits);
+  return text;
+}
 
 struct RankingRow {
   // The 1-based number of the later-list read.
@@ -29,6 +45,9 @@ struct RankingRow {
   NumberText earlierPriceText;
   // The percentage change, or seven hyphens on an unmatched row.
   NumberText changeText;
+  // The two ranks as text; the earlier one is empty on an unmatched row.
+  RankText laterRankText;
+  RankText earlierRankText;
 
   bool matched() const { return earlierRank != 0; }
 };

@@ -28,7 +28,8 @@ TextWriter::TextField TextWriter::field(const char* text) const {
 
 void TextWriter::appendPieceByPiece(Conversion conversion, NumberField number) {
   char digits[kMaxDigits];
-  const auto size = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number.magnitude).ptr - digits);
+  const char* end = std::to_chars(digits, digits + sizeof digits, number.magnitude).ptr;
+  const auto size = static_cast<std::size_t>(end - digits);
   const std::size_t fullSize = size + (number.negative ? 1 : 0);
   const std::size_t pad = conversion.width > fullSize ? conversion.width - fullSize : 0;
   // Zeros go between the sign and the digits, blanks in front of the sign.

@@ -128,10 +128,11 @@ class TextWriter final {
     const std::size_t digits = digitCount(number.magnitude);
     const std::size_t size = digits + (number.negative ? 1 : 0);
     const std::size_t pad = conversion.width > size ? conversion.width - size : 0;
-    if (conversion.width > 0) std::memset(out, conversion.zeroPad && !conversion.leftAlign ? '0' : ' ', conversion.width);
+    const bool zeros = conversion.zeroPad && !conversion.leftAlign;
+    if (conversion.width > 0) std::memset(out, zeros ? '0' : ' ', conversion.width);
     char* at = conversion.leftAlign ? out : out + pad;
     // Zeros go between the sign and the digits, blanks in front of the sign.
-    if (number.negative) *(conversion.zeroPad && !conversion.leftAlign ? out : at) = '-';
+    if (number.negative) *(zeros ? out : at) = '-';
     at += number.negative ? 1 : 0;
     std::to_chars(at, at + digits, number.magnitude);
     return out + size + pad;

@@ -61,11 +61,12 @@ void CsvReport::writeRow(const ExtraRow& line) {
   const CsvField codeField = csvField(line.code, kCodeWidth);
   const CsvField nameField = csvField(row.name.data(), kNameWidth);
   if (!row.matched()) {
-    out_.print("%u,,%s,%s,%s,,,new\n", row.laterRank, codeField.view(), nameField.view(), line.price.view());
+    out_.print("%s,,%s,%s,%s,,,new\n", row.laterRankText.plain(), codeField.view(), nameField.view(),
+               line.price.plain());
     return;
   }
-  out_.print("%u,%u,%s,%s,%s,%s,%s,matched\n", row.laterRank, row.earlierRank, codeField.view(), nameField.view(),
-             line.price.view(), line.earlierPrice.view(), line.change.view());
+  out_.print("%s,%s,%s,%s,%s,%s,%s,matched\n", row.laterRankText.plain(), row.earlierRankText.plain(),
+             codeField.view(), nameField.view(), line.price.plain(), line.earlierPrice.plain(), line.change.plain());
 }
 
 void CsvReport::writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) {

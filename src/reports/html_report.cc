@@ -1,8 +1,6 @@
 // Writing the HTML report's head, header rows and ranking rows.
 #include "reports/html_report.h"
 
-#include <charconv>
-
 #include "reports/html_escape.h"
 #include "reports/report_date.h"
 
@@ -56,19 +54,16 @@ void writeRankingRow(TextWriter& report, const RankingRow& row) {
   const Arrow price = priceArrow(row);
   // One print for each kind of row, so that the row is written in one step.
   if (row.matched()) {
-    // The earlier rank is shown three times; its digits are made once.
-    char digits[10];
-    const PlainText earlierRank{{digits, static_cast<std::size_t>(
-                                             std::to_chars(digits, digits + sizeof digits, row.earlierRank).ptr - digits)}};
+    const PlainText earlierRank = row.earlierRankText.plain();
     report.print(
         "<TR><TD align=\"left\">&nbsp;%s</TD>"
         "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%s)\" title=\"(%s)\" "
         "width=\"10\" height=\"%s\"></TD>"
-        "<TD align=\"right\">%u&nbsp;</TD>"
+        "<TD align=\"right\">%s&nbsp;</TD>"
         "<TD align=\"right\">%s&nbsp;</TD><TD align=\"right\">%s&nbsp;</TD><TD align=\"right\">%s&nbsp;</TD>"
         "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%s)\" title=\"(%s)\" "
         "width=\"10\" height=\"%s\"></TD></TR>\n",
-        name, rank.image, earlierRank, earlierRank, rank.height, row.laterRank, row.laterPriceText.plain(),
+        name, rank.image, earlierRank, earlierRank, rank.height, row.laterRankText.plain(), row.laterPriceText.plain(),
         earlierRank, row.earlierPriceText.plain(), price.image, row.changeText.plain(), row.changeText.plain(),
         price.height);
   } else {
@@ -76,11 +71,11 @@ void writeRankingRow(TextWriter& report, const RankingRow& row) {
         "<TR><TD align=\"left\">&nbsp;%s</TD>"
         "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(---)\" title=\"(---)\" "
         "width=\"10\" height=\"%s\"></TD>"
-        "<TD align=\"right\">%u&nbsp;</TD>"
+        "<TD align=\"right\">%s&nbsp;</TD>"
         "<TD align=\"right\">%s&nbsp;</TD><TD align=\"right\">---&nbsp;</TD><TD align=\"right\">-------&nbsp;</TD>"
         "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%s)\" title=\"(%s)\" "
         "width=\"10\" height=\"%s\"></TD></TR>\n",
-        name, rank.image, rank.height, row.laterRank, row.laterPriceText.plain(), price.image,
+        name, rank.image, rank.height, row.laterRankText.plain(), row.laterPriceText.plain(), price.image,
         row.changeText.plain(), row.changeText.plain(), price.height);
   }
 }

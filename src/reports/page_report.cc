@@ -249,7 +249,7 @@ void PageReport::writeRow(const ExtraRow& line) {
   const PageText codeText = pageText(line.code, kCodeWidth);
   const NumberText& price = line.price;
   if (!row.matched()) {
-    out_.print("<tr class=n><td>%u<td>\u2013<td>new<td>%s<td>%s<td>%s<td>\u2013<td>\u2013\n", row.laterRank,
+    out_.print("<tr class=n><td>%s<td>\u2013<td>new<td>%s<td>%s<td>%s<td>\u2013<td>\u2013\n", row.laterRankText.plain(),
                name.view(), codeText.view(), price.plain());
     return;
   }
@@ -262,8 +262,9 @@ void PageReport::writeRow(const ExtraRow& line) {
       row.earlierRank > row.laterRank ? row.earlierRank - row.laterRank : row.laterRank - row.earlierRank;
   const NumberText& earlierPrice = line.earlierPrice;
   const NumberText& change = line.change;
-  out_.print("<tr class=%s><td>%u<td>%u<td>%s%u<td>%s<td>%s<td>%s<td>%s", rowClass(row), row.laterRank,
-             row.earlierRank, rankSign, places, name.view(), codeText.view(), price.plain(), earlierPrice.plain());
+  out_.print("<tr class=%s><td>%s<td>%s<td>%s%u<td>%s<td>%s<td>%s<td>%s", PlainText{rowClass(row)},
+             row.laterRankText.plain(), row.earlierRankText.plain(), rankSign, places, name.view(), codeText.view(),
+             price.plain(), earlierPrice.plain());
   if (change.size() == 0) {
     out_.print("<td>\u2013\n");
   } else {
