@@ -19,7 +19,7 @@ RankingRow makeRankingRow(const ShareTable& table, const CodeIndex& index, std::
                       formatPriceText(line.laterPrice),
                       NumberText(""),
                       NumberText(kNoChangeText),
-                      rankText(laterRank),
+                      RankText(laterRank),
                       RankText()};
   }
   // The index holds the earlier price, so the matched slot, far away in a
@@ -33,8 +33,8 @@ RankingRow makeRankingRow(const ShareTable& table, const CodeIndex& index, std::
                     formatPriceText(line.laterPrice),
                     formatPriceText(match.earlierPrice),
                     formatChangeText(match.earlierPrice, line.laterPrice),
-                    rankText(laterRank),
-                    rankText(earlierRank)};
+                    RankText(laterRank),
+                    RankText(earlierRank)};
 }
 
 }  // namespace tollvane

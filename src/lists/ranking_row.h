@@ -13,20 +13,20 @@
 
 namespace tollvane {
 
-// A rank in decimal digits.
-struct RankText {
-  char digits[10];
-  std::uint8_t size = 0;
+// A rank in decimal digits, written where the text is made: copied right
+// after being written, the digits would have to be waited for.
+class RankText {
+ public:
+  RankText() = default;
+  explicit RankText(std::uint32_t rank)
+      : size_(static_cast<std::uint8_t>(std::to_chars(digits_, digits_ + sizeof digits_, rank).ptr - digits_)) {}
 
-  PlainText plain() const { return {{digits, size}}; }
+  PlainText plain() const { return {{digits_, size_}}; }
+
+ private:
+  char digits_[10];
+  std::uint8_t size_ = 0;
 };
-
-inline RankText rankText(std::uint32_t rank) {
-  RankText text;
-  const char* end = std::to_chars(text.digits, text.digits + sizeof text.digits, rank).ptr;
-  text.size = static_cast<std::uint8_t>(end - text.digits);
-  return text;
-}
 
 struct RankingRow {
   // The 1-based number of the later-list read.

@@ -29,8 +29,8 @@ RankingRow matchedRow(std::uint32_t laterRank, std::uint32_t earlierRank, const 
   row.laterPriceText = formatPriceText(later);
   row.earlierPriceText = formatPriceText(earlier);
   row.changeText = formatChangeText(earlier, later);
-  row.laterRankText = rankText(laterRank);
-  row.earlierRankText = rankText(earlierRank);
+  row.laterRankText = RankText(laterRank);
+  row.earlierRankText = RankText(earlierRank);
   return row;
 }
 
@@ -57,7 +57,7 @@ TEST(HtmlRankingRow, WritesTheWorkedExampleRow) {
 TEST(HtmlRankingRow, WritesAnUnmatchedRow) {
   RankingRow row{};
   row.laterRank = 26;
-  row.laterRankText = rankText(26);
+  row.laterRankText = RankText(26);
   row.name = "New Fund";
   row.laterPrice = 7.25;
   row.laterPriceText = formatPriceText(7.25);
