@@ -31,8 +31,9 @@ struct Conversion {
   std::uint8_t width = 0;
 };
 
-// A "%s" argument that holds no newline, such as a number's text or a file
-// name the program chose: written as it stands, without a search for one.
+// A "%s" argument that holds no newline, such as a number's text: written as
+// it stands, without a search for one. Never for text from a list or the
+// command line, which may hold one.
 struct PlainText {
   std::string_view text;
 };

@@ -51,7 +51,8 @@ void* mapAnywhere(std::size_t bytes) {
 }
 
 // `bytes` of fresh memory; when they are whole huge pages, starting on a
-// huge-page boundary, so that huge pages can back them.
+// huge-page boundary, so that huge pages can back them where they are asked
+// for.
 void* mapAligned(std::size_t bytes) {
   if (bytes < kHugePage) {
     void* data = mapAnywhere(bytes);

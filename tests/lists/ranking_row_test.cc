@@ -27,7 +27,7 @@ struct Fixture {
   }
 };
 
-TEST(RankingRow, MatchesTheFirstEqualCodeAndRecordsTheLineInItsSlot) {
+TEST(RankingRow, MatchesTheFirstEqualCodeAndRecordingMarksItsSlot) {
   Fixture f;
   f.addEarlier("NSH", 3.2);
   f.addEarlier("HBH", 12.345);

@@ -126,8 +126,9 @@ TEST(TextWriter, CanLeaveNewlinesInArgumentsAlone) {
   EXPECT_EQ(out, "a\nb;\n    ;c\n\r\n");
 }
 
-// Prints lines of every kind: template text, numbers and names, padded and
-// not, with newlines in the names.
+// Prints lines of every kind: template text, numbers, names and plain texts,
+// padded and not, negative numbers with blanks and zeros, with newlines in
+// the names.
 void printMixedLines(TextWriter& writer, int count) {
   const std::string longName(300, 'N');
   for (int i = 0; i < count; ++i) {
@@ -136,6 +137,7 @@ void printMixedLines(TextWriter& writer, int count) {
     writer.print("%8u (%3u) %-21s%11s)\n", static_cast<unsigned>(i), static_cast<unsigned>(i % 1000), name,
                  i % 5 == 0 ? longName.c_str() : "3,142");
     writer.print("%05d|%-4d|%s%%\n", -i, i, std::string_view(name));
+    writer.print("%4d|%-05d|%6s|\n", -i, -i, PlainText{i % 2 == 0 ? "12,50" : ""});
   }
 }
 
@@ -151,6 +153,9 @@ std::string expectedMixedLines(int count) {
                   static_cast<unsigned>(i % 1000), name, i % 5 == 0 ? longName.c_str() : "3,142");
     expected += crlf(line);
     std::snprintf(line, sizeof line, "%05d|%-4d|%s%%\n", -i, i, name);
+    expected += crlf(line);
+    // printf ignores the 0 flag beside the - flag.
+    std::snprintf(line, sizeof line, "%4d|%-5d|%6s|\n", -i, -i, i % 2 == 0 ? "12,50" : "");
     expected += crlf(line);
   }
   return expected;

@@ -120,7 +120,7 @@ TEST(MoversTable, EscapesNamesInAllThreeColumns) {
                                  "Smith &amp; Sons", 0}}));
 }
 
-TEST(MoversTable, HandlesListsBeyondTheOriginal511Slots) {
+TEST(MoversTable, HandlesListsBeyondTheFirst512Slots) {
   // 700 codes in reverse order: 700 mover entries, and 100 more lines of a
   // repeated code make 800, all beyond the original table size.
   std::vector<std::string> earlier;
@@ -143,7 +143,7 @@ std::vector<std::size_t> recordings(std::span<const MoverEntry> entries) {
   return out;
 }
 
-TEST(MoversTable, ShowsTooltip0ForAnEntryRecordedBeyondTheTable) {
+TEST(MoversTable, ShowsTheLastRecordingsOfARepeatedCodeBeyondTheTable) {
   // One earlier entry and 600 matches of it: the largest shifts are the
   // last recordings, 581 to 600, beyond the table's 512 slots, which no
   // earlier-list entry holds.
@@ -248,6 +248,42 @@ std::string tableOfSortedSlots(const std::vector<LiteralSlot>& slots) {
                     static_cast<unsigned>(r.earlierRank), r.nameRight, r.shiftRight, r.nameLeft, r.shiftLeft});
   }
   return moversTable(rows);
+}
+
+// The tooltip of a row is the earlier rank of the slot numbered as its Abs
+// entry's recording: the slot's own number once a line matched it, 0 while
+// none did, and 0 for a recording beyond the table.
+TEST(MoversTable, TakesTheTooltipFromTheSlotOfTheRecording) {
+  ShareTable table;
+  table.markMatched(2);
+  table.markMatched(5);
+  TopMovers top;
+  // Far beyond the table: not even the block of its matched marks reaches
+  // that slot.
+  const std::size_t beyond = 64 * ShareTable::kInitialSlots * 2;
+  for (std::size_t m = 1; m <= beyond; ++m) {
+    const std::int32_t shift = m == 5 ? 100 : m == beyond ? 95 : m == 3 ? 90 : 0;
+    top.record(static_cast<std::uint32_t>(shift), 0, "M" + std::to_string(m));
+  }
+  ASSERT_GT(beyond, table.size());
+  // Zero shifts in recording order behind the three largest; the left column
+  // shows only zeros, the first twenty recordings with a zero shift.
+  std::vector<std::size_t> zeros;
+  for (std::size_t m = 1; zeros.size() < kMoverRows; ++m) {
+    if (m != 3 && m != 5) zeros.push_back(m);
+  }
+  std::vector<MoverRow> rows = {
+      {"M5", 100, "up.gif", 5, "M5", 100, "M" + std::to_string(zeros[0]), 0},
+      {"M" + std::to_string(beyond), 95, "up.gif", 0, "M" + std::to_string(beyond), 95,
+       "M" + std::to_string(zeros[1]), 0},
+      {"M3", 90, "up.gif", 0, "M3", 90, "M" + std::to_string(zeros[2]), 0},
+  };
+  for (std::size_t i = 3; i < kMoverRows; ++i) {
+    const std::string name = "M" + std::to_string(zeros[i - 3]);
+    const unsigned tooltip = zeros[i - 3] == 2 ? 2 : 0;
+    rows.push_back({name, 0, "equal.gif", tooltip, name, 0, "M" + std::to_string(zeros[i]), 0});
+  }
+  EXPECT_EQ(writtenTable(table, top), moversTable(rows));
 }
 
 TEST(MoversSelection, AgreesWithTheRestartExchangeSort) {
