@@ -71,9 +71,18 @@ bool scanPrice(const char* begin, const char* end, double& value, const char*& s
   const char* itemEnd = nullptr;
   char first = lower(*p);
   if (isDigit(*p) || *p == '.') {
-    itemEnd = decimalItemEnd(p, end);
-    if (itemEnd == nullptr) return false;
-    magnitude = convertDecimal(p, itemEnd);
+    // Most prices are plain decimals, which std::from_chars takes just as the
+    // rules do. Only where it stops at a point, an exponent letter or a digit
+    // (an exponent without digits, a second point) or fails (no digits, out
+    // of range) are the rules applied step by step.
+    const auto [ptr, ec] = std::from_chars(p, end, magnitude, std::chars_format::general);
+    if (ec == std::errc() && (ptr == end || !(isDigit(*ptr) || *ptr == '.' || *ptr == 'e' || *ptr == 'E'))) {
+      itemEnd = ptr;
+    } else {
+      itemEnd = decimalItemEnd(p, end);
+      if (itemEnd == nullptr) return false;
+      magnitude = convertDecimal(p, itemEnd);
+    }
   } else if (first == 'i') {
     if (matchWord(p, end, "inf") != 3) return false;
     int more = matchWord(p + 3, end, "inity");

@@ -46,6 +46,9 @@ TEST(NumberScan, TakesTheLongestDecimalNumber) {
       {"2e-1 ", 0.2, 4},
       {"0x1A", 0, 1},            // decimal only
       {"1e5.5", 1e5, 3},
+      {"1.5.3", 1.5, 3},         // a second point ends the number
+      {"1e5e5", 1e5, 3},
+      {"12.345\n", 12.345, 6},
       {"007", 7, 3},
       {"1e400", std::numeric_limits<double>::infinity(), 5},
       {"-1e400", -std::numeric_limits<double>::infinity(), 6},
