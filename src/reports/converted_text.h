@@ -22,14 +22,25 @@ struct ConvertedText {
   std::string_view view() const { return {unchanged != nullptr ? unchanged : buffer, size}; }
 };
 
-// The length of `text` up to a NUL, at most `width` bytes. `plain` tells
-// whether every one of those bytes is marked in `unchangedBytes`.
-inline std::size_t convertedLength(const char* text, std::size_t width, const std::array<bool, 256>& unchangedBytes,
-                                   bool& plain) {
+// Converts `text`, its bytes up to a NUL and at most `width` of them. When
+// every byte is marked in `unchangedBytes` the result refers to `text`;
+// otherwise convert(bytes, buffer) writes the converted text into the
+// result's buffer and returns its size.
+template <std::size_t BufferSize, typename Convert>
+ConvertedText<BufferSize> convertText(const char* text, std::size_t width, const std::array<bool, 256>& unchangedBytes,
+                                      Convert convert) {
+  ConvertedText<BufferSize> converted;
   std::size_t length = 0;
-  plain = true;
+  bool plain = true;
   for (; length < width && text[length] != '\0'; ++length) plain &= unchangedBytes[static_cast<unsigned char>(text[length])];
-  return length;
+  if (plain) {
+    converted.unchanged = text;
+    converted.size = length;
+  } else {
+    converted.unchanged = nullptr;
+    converted.size = convert(std::string_view(text, length), converted.buffer);
+  }
+  return converted;
 }
 
 }  // namespace tollvane

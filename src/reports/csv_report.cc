@@ -21,32 +21,20 @@ constexpr std::array<bool, 256> kUnchangedInCsv = [] {
 }  // namespace
 
 CsvField csvField(const char* text, std::size_t width) {
-  CsvField field;
-  bool plain = false;
-  const std::size_t length = convertedLength(text, width, kUnchangedInCsv, plain);
-  if (plain) {
-    field.unchanged = text;
-    field.size = length;
-    return field;
-  }
-  field.unchanged = nullptr;
-  bool quoted = false;
-  for (std::size_t i = 0; i < length; ++i) {
-    const char c = text[i];
-    quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
-  }
-  char* out = field.buffer;
-  if (quoted) *out++ = '"';
-  for (std::size_t i = 0; i < length; ++i) {
-    const char c = text[i];
-    const Utf8Sequence& utf8 = kCodePage850Utf8[static_cast<unsigned char>(c)];
-    std::memcpy(out, utf8.bytes, sizeof utf8.bytes);
-    out += utf8.size;
-    if (c == '"') *out++ = '"';
-  }
-  if (quoted) *out++ = '"';
-  field.size = static_cast<std::size_t>(out - field.buffer);
-  return field;
+  return convertText<sizeof(CsvField::buffer)>(text, width, kUnchangedInCsv, [](std::string_view bytes, char* buffer) {
+    bool quoted = false;
+    for (const char c : bytes) quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
+    char* out = buffer;
+    if (quoted) *out++ = '"';
+    for (const char c : bytes) {
+      const Utf8Sequence& utf8 = kCodePage850Utf8[static_cast<unsigned char>(c)];
+      std::memcpy(out, utf8.bytes, sizeof utf8.bytes);
+      out += utf8.size;
+      if (c == '"') *out++ = '"';
+    }
+    if (quoted) *out++ = '"';
+    return static_cast<std::size_t>(out - buffer);
+  });
 }
 
 CsvReport::CsvReport(std::unique_ptr<ByteSink> sink)

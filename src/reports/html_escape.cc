@@ -43,28 +43,20 @@ constexpr std::array<bool, 256> kUnchanged = [] {
 }  // namespace
 
 EscapedName escapeHtml(const char* name) {
-  EscapedName escaped;
-  bool plain = false;
-  const std::size_t length = convertedLength(name, kNameWidth, kUnchanged, plain);
-  if (plain) {
-    escaped.unchanged = name;
-    escaped.size = length;
-    return escaped;
-  }
-  escaped.unchanged = nullptr;
-  std::size_t size = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const unsigned entity = kEntityOf[static_cast<unsigned char>(name[i])];
-    if (entity == 0) {
-      escaped.buffer[size++] = name[i];
-      continue;
+  return convertText<kEscapedNameCapacity>(name, kNameWidth, kUnchanged, [](std::string_view bytes, char* buffer) {
+    std::size_t size = 0;
+    for (const char c : bytes) {
+      const unsigned entity = kEntityOf[static_cast<unsigned char>(c)];
+      if (entity == 0) {
+        buffer[size++] = c;
+        continue;
+      }
+      const std::string_view text = kEntities[entity - 1].text;
+      std::memcpy(buffer + size, text.data(), text.size());
+      size += text.size();
     }
-    const std::string_view text = kEntities[entity - 1].text;
-    std::memcpy(escaped.buffer + size, text.data(), text.size());
-    size += text.size();
-  }
-  escaped.size = size;
-  return escaped;
+    return size;
+  });
 }
 
 }  // namespace tollvane

@@ -181,23 +181,15 @@ constexpr std::array<bool, 256> kUnchangedInPage = [] {
 }  // namespace
 
 PageText pageText(const char* text, std::size_t width) {
-  PageText page;
-  bool plain = false;
-  const std::size_t length = convertedLength(text, width, kUnchangedInPage, plain);
-  if (plain) {
-    page.unchanged = text;
-    page.size = length;
-    return page;
-  }
-  page.unchanged = nullptr;
-  char* out = page.buffer;
-  for (std::size_t i = 0; i < length; ++i) {
-    const PageCharacter& character = kPageCharacters[static_cast<unsigned char>(text[i])];
-    std::memcpy(out, character.bytes, sizeof character.bytes);
-    out += character.size;
-  }
-  page.size = static_cast<std::size_t>(out - page.buffer);
-  return page;
+  return convertText<sizeof(PageText::buffer)>(text, width, kUnchangedInPage, [](std::string_view bytes, char* buffer) {
+    char* out = buffer;
+    for (const char c : bytes) {
+      const PageCharacter& character = kPageCharacters[static_cast<unsigned char>(c)];
+      std::memcpy(out, character.bytes, sizeof character.bytes);
+      out += character.size;
+    }
+    return static_cast<std::size_t>(out - buffer);
+  });
 }
 
 PageReport::PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate, std::int32_t laterDate,
