@@ -52,32 +52,20 @@ void writeRankingRow(TextWriter& report, const RankingRow& row) {
   const std::string_view name = escapedName.view();
   const Arrow rank = rankArrow(row);
   const Arrow price = priceArrow(row);
-  // One print for each kind of row, so that the row is written in one step.
-  if (row.matched()) {
-    const PlainText earlierRank = row.earlierRankText.plain();
-    report.print(
-        "<TR><TD align=\"left\">&nbsp;%s</TD>"
-        "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%s)\" title=\"(%s)\" "
-        "width=\"10\" height=\"%s\"></TD>"
-        "<TD align=\"right\">%s&nbsp;</TD>"
-        "<TD align=\"right\">%s&nbsp;</TD><TD align=\"right\">%s&nbsp;</TD><TD align=\"right\">%s&nbsp;</TD>"
-        "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%s)\" title=\"(%s)\" "
-        "width=\"10\" height=\"%s\"></TD></TR>\n",
-        name, rank.image, earlierRank, earlierRank, rank.height, row.laterRankText.plain(), row.laterPriceText.plain(),
-        earlierRank, row.earlierPriceText.plain(), price.image, row.changeText.plain(), row.changeText.plain(),
-        price.height);
-  } else {
-    report.print(
-        "<TR><TD align=\"left\">&nbsp;%s</TD>"
-        "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(---)\" title=\"(---)\" "
-        "width=\"10\" height=\"%s\"></TD>"
-        "<TD align=\"right\">%s&nbsp;</TD>"
-        "<TD align=\"right\">%s&nbsp;</TD><TD align=\"right\">---&nbsp;</TD><TD align=\"right\">-------&nbsp;</TD>"
-        "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%s)\" title=\"(%s)\" "
-        "width=\"10\" height=\"%s\"></TD></TR>\n",
-        name, rank.image, rank.height, row.laterRankText.plain(), row.laterPriceText.plain(), price.image,
-        row.changeText.plain(), row.changeText.plain(), price.height);
-  }
+  // An unmatched row shows hyphens for the earlier rank and price. The row
+  // is one print, written in one step.
+  const PlainText earlierRank = row.matched() ? row.earlierRankText.plain() : PlainText{"---"};
+  const PlainText earlierPrice = row.matched() ? row.earlierPriceText.plain() : PlainText{"-------"};
+  report.print(
+      "<TR><TD align=\"left\">&nbsp;%s</TD>"
+      "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%s)\" title=\"(%s)\" "
+      "width=\"10\" height=\"%s\"></TD>"
+      "<TD align=\"right\">%s&nbsp;</TD>"
+      "<TD align=\"right\">%s&nbsp;</TD><TD align=\"right\">%s&nbsp;</TD><TD align=\"right\">%s&nbsp;</TD>"
+      "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%s)\" title=\"(%s)\" "
+      "width=\"10\" height=\"%s\"></TD></TR>\n",
+      name, rank.image, earlierRank, earlierRank, rank.height, row.laterRankText.plain(), row.laterPriceText.plain(),
+      earlierRank, earlierPrice, price.image, row.changeText.plain(), row.changeText.plain(), price.height);
 }
 
 void writeRankingTableEnd(TextWriter& report) {
