@@ -88,9 +88,12 @@ std::size_t capacityFor(std::size_t entryCount) {
 
 }  // namespace
 
-// The buckets come zero-filled, that is empty, from the kernel.
+// The buckets come zero-filled, that is empty, from the kernel. With at
+// least two buckets for each entry, the codes land on every page of them, so
+// all of the pages are had at once.
 CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed)
     : buckets_(capacityFor(entryCount)), mask_(buckets_.size() - 1), seed_(seed) {
+  buckets_.populate();
   // The buckets of consecutive codes lie far apart. Hashing a batch of codes
   // and fetching their buckets before inserting them, in slot order, lets
   // the cache misses overlap.

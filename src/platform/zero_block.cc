@@ -89,6 +89,15 @@ void* grow(void* data, std::size_t oldBytes, std::size_t newBytes) {
   return moved;
 }
 
+void populate(void* data, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  ::madvise(data, mappedBytes(bytes), MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
 void unmap(void* data, std::size_t bytes) { ::munmap(data, mappedBytes(bytes)); }
 
 }  // namespace tollvane::zero_block

@@ -21,6 +21,9 @@ void* map(std::size_t bytes);
 // added are zero. Throws std::bad_alloc, leaving the mapping as it was.
 void* grow(void* data, std::size_t oldBytes, std::size_t newBytes);
 void unmap(void* data, std::size_t bytes);
+// Asks the kernel to back all of a mapping with writable pages now. Only
+// advice: where it cannot, the pages come as they are first touched.
+void populate(void* data, std::size_t bytes);
 
 }  // namespace zero_block
 
@@ -44,6 +47,12 @@ class ZeroBlock {
     data_ = static_cast<T*>(zero_block::grow(data_, bytesFor(size_), bytesFor(count)));
     size_ = count;
   }
+
+  // Has the kernel back the whole block with pages at once, for a block
+  // that is about to be written all over: one call instead of a page fault
+  // at each page's first touch (two where that touch is a read, which first
+  // maps the shared zero page). The elements stay zero.
+  void populate() { zero_block::populate(data_, bytesFor(size_)); }
 
   T& operator[](std::size_t index) { return data_[index]; }
   const T& operator[](std::size_t index) const { return data_[index]; }

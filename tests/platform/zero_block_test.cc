@@ -27,7 +27,7 @@ void expectContents(const ZeroBlock<Record>& block, std::size_t written) {
   }
 }
 
-TEST(ZeroBlock, GrowsWithItsContentsKeptAndNewElementsZero) {
+TEST(ZeroBlock, GrowsAndPopulatesWithItsContentsKeptAndNewElementsZero) {
   // From a fraction of a page through many huge pages, where the block is
   // moved to a new address on a huge-page boundary.
   ZeroBlock<Record> block(3);
@@ -37,6 +37,9 @@ TEST(ZeroBlock, GrowsWithItsContentsKeptAndNewElementsZero) {
     SCOPED_TRACE(size);
     block.resize(size);
     ASSERT_EQ(block.size(), size);
+    expectContents(block, written);
+    // Having the pages backed at once changes no element.
+    block.populate();
     expectContents(block, written);
     for (; written < size - size / 3; ++written) {
       block[written].number = written;
