@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace tollvane {
@@ -22,25 +23,32 @@ struct ConvertedText {
   std::string_view view() const { return {unchanged != nullptr ? unchanged : buffer, size}; }
 };
 
-// Converts `text`, its bytes up to a NUL and at most `width` of them. When
-// every byte is marked in `unchangedBytes` the result refers to `text`;
-// otherwise convert(bytes, buffer) writes the converted text into the
-// result's buffer and returns its size.
+// Converts `text`. When every byte is marked in `unchangedBytes` the result
+// refers to `text`; otherwise convert(text, buffer) writes the converted text
+// into the result's buffer and returns its size.
 template <std::size_t BufferSize, typename Convert>
-ConvertedText<BufferSize> convertText(const char* text, std::size_t width, const std::array<bool, 256>& unchangedBytes,
+ConvertedText<BufferSize> convertText(std::string_view text, const std::array<bool, 256>& unchangedBytes,
                                       Convert convert) {
   ConvertedText<BufferSize> converted;
-  std::size_t length = 0;
+  // No early exit: for the short texts of a list, a test per byte costs
+  // more than it saves.
   bool plain = true;
-  for (; length < width && text[length] != '\0'; ++length) plain &= unchangedBytes[static_cast<unsigned char>(text[length])];
+  for (const char c : text) plain &= unchangedBytes[static_cast<unsigned char>(c)];
   if (plain) {
-    converted.unchanged = text;
-    converted.size = length;
+    converted.unchanged = text.data();
+    converted.size = text.size();
   } else {
     converted.unchanged = nullptr;
-    converted.size = convert(std::string_view(text, length), converted.buffer);
+    converted.size = convert(text, converted.buffer);
   }
   return converted;
+}
+
+// The same for a field of a list: its bytes up to a NUL, at most `width`.
+template <std::size_t BufferSize, typename Convert>
+ConvertedText<BufferSize> convertText(const char* field, std::size_t width, const std::array<bool, 256>& unchangedBytes,
+                                      Convert convert) {
+  return convertText<BufferSize>(std::string_view(field, strnlen(field, width)), unchangedBytes, convert);
 }
 
 }  // namespace tollvane

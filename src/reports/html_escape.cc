@@ -42,8 +42,8 @@ constexpr std::array<bool, 256> kUnchanged = [] {
 
 }  // namespace
 
-EscapedName escapeHtml(const char* name) {
-  return convertText<kEscapedNameCapacity>(name, kNameWidth, kUnchanged, [](std::string_view bytes, char* buffer) {
+EscapedName escapeHtml(std::string_view name) {
+  return convertText<kEscapedNameCapacity>(name, kUnchanged, [](std::string_view bytes, char* buffer) {
     std::size_t size = 0;
     for (const char c : bytes) {
       const unsigned entity = kEntityOf[static_cast<unsigned char>(c)];
@@ -58,5 +58,7 @@ EscapedName escapeHtml(const char* name) {
     return size;
   });
 }
+
+EscapedName escapeHtml(const char* name) { return escapeHtml(std::string_view(name, strnlen(name, kNameWidth))); }
 
 }  // namespace tollvane

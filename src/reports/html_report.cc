@@ -48,7 +48,7 @@ void writeHeaderRow(TextWriter& report, std::int32_t earlierDate, std::int32_t l
 }
 
 void writeRankingRow(TextWriter& report, const RankingRow& row) {
-  const EscapedName escapedName = escapeHtml(row.name.data());
+  const EscapedName escapedName = escapeHtml(row.name);
   const std::string_view name = escapedName.view();
   const Arrow rank = rankArrow(row);
   const Arrow price = priceArrow(row);
