@@ -113,6 +113,7 @@ class TextTemplate {
   template <typename Write>
   [[gnu::always_inline]] constexpr void writePiece(std::size_t i, Write&& write) const {
     // A loop of fixed length, which the compiler unrolls at each print.
+#pragma GCC unroll 16
     for (std::size_t k = 0; k <= kMaxBreaks; ++k) {
       const std::size_t r = pieceRuns_[i] + k;
       if (r == pieceRuns_[i + 1]) return;

@@ -111,10 +111,10 @@ class TextWriter final {
       used_ = static_cast<std::size_t>(out - buffer_.get());
       return;
     }
-    auto appendPiece = [this, &text](std::size_t i) {
-      text.writePiece(i, [this](std::string_view run) { appendText(run); });
+    auto appendPiece = [this, &text](std::size_t i) __attribute__((always_inline)) {
+      text.writePiece(i, [this](std::string_view run) __attribute__((always_inline)) { appendText(run); });
     };
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
       ((appendPiece(I), appendPieceByPiece(text.conversion(I), fields)), ...);
     }(Indices{});
     appendPiece(sizeof...(Fields));
