@@ -17,7 +17,7 @@ LaterListWalk::LaterListWalk(LineReader& list, ShareTable& table, const CodeInde
 void LaterListWalk::readAhead() {
   aheadStatus_ = list_.readLine();
   if (aheadStatus_ != ReadStatus::kLine) return;
-  scanAndTrimQuoteLine(list_.text(), ahead_.code, ahead_.name, ahead_.laterPrice);
+  aheadName_ = scanAndTrimQuoteLine(list_.text(), ahead_.code, ahead_.name, ahead_.laterPrice);
   index_.prefetch(ahead_.code);
 }
 
@@ -27,6 +27,7 @@ ReadStatus LaterListWalk::advance() {
   std::memcpy(slot.code, ahead_.code, sizeof slot.code);
   std::memcpy(slot.name, ahead_.name, sizeof slot.name);
   slot.laterPrice = ahead_.laterPrice;
+  name_ = aheadName_;
   readAhead();
   return ReadStatus::kLine;
 }

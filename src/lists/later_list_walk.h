@@ -29,6 +29,9 @@ class LaterListWalk {
   // line. Slot 0 is left alone then, and every later call returns the same.
   ReadStatus advance();
 
+  // What the scan of the line now in slot 0 told about its name.
+  ScannedName name() const { return name_; }
+
  private:
   // A later-list line as scanned and trimmed, before it enters slot 0.
   struct ScannedLine {
@@ -45,7 +48,9 @@ class LaterListWalk {
   // The line after the one in slot 0. It is scanned over a copy of slot 0's
   // fields, so that it carries over what slot 0 would.
   ScannedLine ahead_;
+  ScannedName aheadName_{};
   ReadStatus aheadStatus_ = ReadStatus::kEnd;
+  ScannedName name_{};
 };
 
 }  // namespace tollvane

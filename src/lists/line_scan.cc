@@ -30,24 +30,32 @@ void scanQuoteLine(std::string_view line, char* code, char* name, double& price)
 namespace {
 
 // Terminates a field of `width` characters whose first `length` hold no
-// NUL, and turns its trailing blanks into terminators.
-void trimFrom(char* field, std::size_t width, std::size_t length) {
+// NUL, and turns its trailing blanks into terminators. Returns the length
+// left.
+std::size_t trimFrom(char* field, std::size_t width, std::size_t length) {
   field[width] = '\0';
   while (length > 0 && isBlank(field[length - 1])) field[--length] = '\0';
+  return length;
 }
 
 }  // namespace
 
 void trimTrailingBlanks(char* field, std::size_t width) { trimFrom(field, width, strnlen(field, width)); }
 
-void scanAndTrimQuoteLine(std::string_view line, char* code, char* name, double& price) {
+ScannedName scanAndTrimQuoteLine(std::string_view line, char* code, char* name, double& price) {
   scanQuoteLine(line, code, name, price);
   // A field that the line filled holds no NUL, since the line holds none, so
   // its length is its width. Only a field that kept bytes of an earlier line
   // needs a search for its end (which, right after the copy, would wait for
   // the copy's stores).
   trimFrom(code, kCodeWidth, line.size() >= kCodeWidth ? kCodeWidth : strnlen(code, kCodeWidth));
-  trimFrom(name, kNameWidth, line.size() >= kCodeWidth + kNameWidth ? kNameWidth : strnlen(name, kNameWidth));
+  const std::size_t nameLength =
+      trimFrom(name, kNameWidth, line.size() >= kCodeWidth + kNameWidth ? kNameWidth : strnlen(name, kNameWidth));
+  // A read's only newline is its last character. A line with a character
+  // behind the name's columns has it there, and the name is all the line's.
+  const bool hasNewline =
+      line.size() <= kCodeWidth + kNameWidth && std::memchr(name, '\n', nameLength) != nullptr;
+  return {nameLength, hasNewline};
 }
 
 }  // namespace tollvane

@@ -26,8 +26,16 @@ void scanQuoteLine(std::string_view line, char* code, char* name, double& price)
 // included, ends the removal. Bytes behind the first terminator stay.
 void trimTrailingBlanks(char* field, std::size_t width);
 
+// The name of a read as scanAndTrimQuoteLine leaves it: its length up to its
+// terminator, and whether it holds a newline (the line end of a short line,
+// or one that an earlier short line left behind).
+struct ScannedName {
+  std::size_t length;
+  bool hasNewline;
+};
+
 // One read as both lists take it: scanQuoteLine, then the code and the name
 // terminated and trimmed.
-void scanAndTrimQuoteLine(std::string_view line, char* code, char* name, double& price);
+ScannedName scanAndTrimQuoteLine(std::string_view line, char* code, char* name, double& price);
 
 }  // namespace tollvane

@@ -5,15 +5,17 @@
 
 namespace tollvane {
 
-RankingRow makeRankingRow(const ShareTable& table, const CodeIndex& index, std::uint32_t laterRank) {
+RankingRow makeRankingRow(const ShareTable& table, const CodeIndex& index, std::uint32_t laterRank,
+                          ScannedName scannedName) {
   const ShareRecord& line = table.scratch();
-  const std::string_view name(line.name, strnlen(line.name, kNameWidth));
+  const std::string_view name(line.name, scannedName.length);
   const CodeIndex::Match match = index.lookup(line.code);
   // The row is returned as it is made, so that its texts are not copied.
   if (match.slot == 0) {
     return RankingRow{laterRank,
                       0,
                       name,
+                      scannedName.hasNewline,
                       line.laterPrice,
                       0,
                       formatPriceText(line.laterPrice),
@@ -28,6 +30,7 @@ RankingRow makeRankingRow(const ShareTable& table, const CodeIndex& index, std::
   return RankingRow{laterRank,
                     earlierRank,
                     name,
+                    scannedName.hasNewline,
                     line.laterPrice,
                     match.earlierPrice,
                     formatPriceText(line.laterPrice),

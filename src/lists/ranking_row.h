@@ -8,8 +8,10 @@
 #include <string_view>
 
 #include "lists/code_index.h"
+#include "lists/line_scan.h"
 #include "lists/number_text.h"
 #include "lists/share_table.h"
+#include "platform/text_template.h"
 
 namespace tollvane {
 
@@ -35,8 +37,9 @@ struct RankingRow {
   // the code is not in the earlier list.
   std::uint32_t earlierRank;
   // The later-list name, trailing blanks removed (slot 0's name, which is
-  // NUL-terminated behind the view).
+  // NUL-terminated behind the view), and whether it holds a newline.
   std::string_view name;
+  bool nameHasNewline;
   double laterPrice;
   // The matched slot's price; 0 on an unmatched row.
   double earlierPrice;
@@ -50,12 +53,15 @@ struct RankingRow {
   RankText earlierRankText;
 
   bool matched() const { return earlierRank != 0; }
+  // The name for a print, which then needs no search for a newline.
+  CheckedText checkedName() const { return {name, nameHasNewline}; }
 };
 
 // Matches slot 0's code against slots 1 to the entry count through `index`:
 // the first slot with an equal code is the match. Then makes the row's
-// figures. The row refers to slot 0's name. The table is not changed.
-RankingRow makeRankingRow(const ShareTable& table, const CodeIndex& index, std::uint32_t laterRank);
+// figures. The row refers to slot 0's name, which `name` describes as its
+// scan found it. The table is not changed.
+RankingRow makeRankingRow(const ShareTable& table, const CodeIndex& index, std::uint32_t laterRank, ScannedName name);
 
 // Records a matched row: its slot is marked matched, so that the slot's
 // earlierRank is its own number from now on.

@@ -9,7 +9,7 @@
 // program, so a template is a few words that the compiler folds into the
 // print (a copy of the text inside it would be rebuilt on every call).
 //
-// Conversions: %u (unsigned), %d (int), %s (const char*, std::string_view or PlainText),
+// Conversions: %u (unsigned), %d (int), %s (const char*, std::string_view, PlainText or CheckedText),
 // each with an optional "-" flag (align left), "0" flag (pad a number with
 // zeros behind its sign) and field width; and %% for a percent sign.
 #pragma once
@@ -38,11 +38,19 @@ struct PlainText {
   std::string_view text;
 };
 
+// A "%s" argument whose search for a newline was made where the text was
+// made: written as it stands when it holds none.
+struct CheckedText {
+  std::string_view text;
+  bool hasNewline;
+};
+
 // The argument types that a conversion can take.
 template <typename T>
 concept TemplateArgument = std::is_same_v<T, unsigned> || std::is_same_v<T, int> ||
                            std::is_same_v<T, const char*> || std::is_same_v<T, char*> ||
-                           std::is_same_v<T, std::string_view> || std::is_same_v<T, PlainText>;
+                           std::is_same_v<T, std::string_view> || std::is_same_v<T, PlainText> ||
+                           std::is_same_v<T, CheckedText>;
 
 template <TemplateArgument T>
 consteval Conversion::Kind conversionKindOf() {

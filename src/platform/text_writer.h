@@ -76,6 +76,7 @@ class TextWriter final {
   }
   TextField field(const char* text) const;
   static TextField field(PlainText text) { return {text.text, false}; }
+  TextField field(CheckedText text) const { return {text.text, options_.translateArgumentNewlines && text.hasNewline}; }
 
   // The most bytes that a field can take: its width or its text.
   static constexpr std::size_t kMaxDigits = 11;  // a sign and ten digits

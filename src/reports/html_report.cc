@@ -49,7 +49,8 @@ void writeHeaderRow(TextWriter& report, std::int32_t earlierDate, std::int32_t l
 
 void writeRankingRow(TextWriter& report, const RankingRow& row) {
   const EscapedName escapedName = escapeHtml(row.name);
-  const std::string_view name = escapedName.view();
+  // Escaping turns no byte into a newline and no newline into anything else.
+  const CheckedText name{escapedName.view(), row.nameHasNewline};
   const Arrow rank = rankArrow(row);
   const Arrow price = priceArrow(row);
   // An unmatched row shows hyphens for the earlier rank and price. The row

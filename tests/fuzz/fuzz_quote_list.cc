@@ -213,8 +213,13 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
 
     const auto found = firstSlots.find(line.code);
     const std::size_t match = found == firstSlots.end() ? 0 : found->second;
-    const RankingRow row = makeRankingRow(table, index, rank);
+    const RankingRow row = makeRankingRow(table, index, rank, walk.name());
     if (row.matched()) recordMatch(table, row);
+    // The reports write the name as the scan described it, without a search
+    // for a newline of their own.
+    const std::size_t nameLength = strnlen(line.name, kNameWidth);
+    check(row.name.size() == nameLength && row.nameHasNewline == (std::memchr(line.name, '\n', nameLength) != nullptr),
+          [&] { return describe("the scan describes the name wrongly"); });
     check(row.laterRank == rank && row.earlierRank == match && row.name == scratch.name &&
               sameDouble(row.laterPrice, line.price),
           [&] {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,7 @@ class LaterWalk {
 
   ReadStatus advance() { return walk_.advance(); }
   const ShareRecord& line() const { return table_.scratch(); }
+  ScannedName name() const { return walk_.name(); }
   const LineReader& reader() const { return list_; }
 
  private:
@@ -39,7 +41,7 @@ TEST(LaterListWalk, KeepsWhatAShortLineDoesNotReachFromThePreviousLine) {
   // slot 0 holds, so this is also what the lookahead must carry over.
   LaterWalk walk(quoteLine("HBH", "HARBOUR HOLDING", "12.5") + "XYZ       SHORT NAME\r\n" +
                  quoteLine("DLT", "DELTA INDEX", "") + "Q\r\n" + quoteLine("ALP\t ", "ALPHA \t", "7") + "\r\n" +
-                 "ABCDEFGHIJ\r\n");
+                 "ABCDEFGHIJ\r\n" + "Z\r\n");
   struct Expected {
     const char* code;
     const char* name;
@@ -53,6 +55,7 @@ TEST(LaterListWalk, KeepsWhatAShortLineDoesNotReachFromThePreviousLine) {
       {"ALP", "ALPHA", 7},                  // trailing tabs and blanks removed
       {"\nLP", "ALPHA", 7},                 // blank line: only the first byte is new
       {"ABCDEFGHIJ", "\nLPHA", 7},          // the line end is the name's first byte
+      {"Z\nCDEFGHIJ", "\nLPHA", 7},         // the name keeps a newline of an earlier line
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.code);
@@ -60,6 +63,10 @@ TEST(LaterListWalk, KeepsWhatAShortLineDoesNotReachFromThePreviousLine) {
     EXPECT_STREQ(walk.line().code, e.code);
     EXPECT_STREQ(walk.line().name, e.name);
     EXPECT_EQ(walk.line().laterPrice, e.price);
+    // What the scan tells about the name, which the reports rely on instead
+    // of a search of their own.
+    EXPECT_EQ(walk.name().length, std::strlen(e.name));
+    EXPECT_EQ(walk.name().hasNewline, std::strchr(e.name, '\n') != nullptr);
   }
   EXPECT_EQ(walk.advance(), ReadStatus::kEnd);
 }

@@ -21,7 +21,8 @@ struct Fixture {
     std::strcpy(table.scratch().code, code);
     std::strcpy(table.scratch().name, name);
     table.scratch().laterPrice = price;
-    const RankingRow row = makeRankingRow(table, CodeIndex(table, entryCount), rank);
+    const ScannedName scanned{std::strlen(name), std::strchr(name, '\n') != nullptr};
+    const RankingRow row = makeRankingRow(table, CodeIndex(table, entryCount), rank, scanned);
     if (row.matched()) recordMatch(table, row);
     return row;
   }
