@@ -111,14 +111,18 @@ CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint6
   }
 }
 
-void CodeIndex::prefetch(const CodeField& code) const { __builtin_prefetch(&buckets_[homeOf(keyOf(code))]); }
+CodeIndex::Probe CodeIndex::probe(const CodeField& code) const {
+  const Key key = keyOf(code);
+  return {key, homeOf(key)};
+}
 
-CodeIndex::Match CodeIndex::lookup(const CodeField& code) const {
-  Key key = keyOf(code);
-  for (std::size_t i = homeOf(key);; i = (i + 1) & mask_) {
+void CodeIndex::prefetch(const Probe& probe) const { __builtin_prefetch(&buckets_[probe.home]); }
+
+CodeIndex::Match CodeIndex::lookup(const Probe& probe) const {
+  for (std::size_t i = probe.home;; i = (i + 1) & mask_) {
     const Bucket& bucket = buckets_[i];
     if (bucket.slot == 0) return {0, 0};
-    if (bucket.key == key) return {bucket.slot, bucket.earlierPrice};
+    if (bucket.key == probe.key) return {bucket.slot, bucket.earlierPrice};
   }
 }
 

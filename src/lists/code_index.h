@@ -32,24 +32,6 @@ class CodeIndex {
   // terminator. Only the bytes in front of its first NUL are the code.
   using CodeField = char[kCodeWidth + 1];
 
-  // The first slot whose code equals `code` byte for byte up to its
-  // terminator, or 0 when there is none.
-  std::size_t find(const CodeField& code) const { return lookup(code).slot; }
-
-  // The match of `code` as find() gives it, with the slot's earlierPrice, so
-  // that the caller needs no read of the slot itself; slots of a long list
-  // lie far apart in memory. The price of no match is 0.
-  Match lookup(const CodeField& code) const;
-
-  // Starts fetching the memory where lookup(code) begins. Work done between
-  // the two overlaps the fetch, which for a long list is a cache miss.
-  void prefetch(const CodeField& code) const;
-
-  // The longest distance of an indexed code from its home bucket: the most
-  // buckets a lookup of an indexed code reads beyond the first.
-  std::size_t longestProbe() const;
-
- private:
   // A code up to its terminator, zero-padded; codes hold no NUL bytes, so
   // equal keys are equal codes.
   struct Key {
@@ -57,6 +39,32 @@ class CodeIndex {
     std::uint64_t high;
     bool operator==(const Key&) const = default;
   };
+  // A code made ready for a lookup: its key and its home bucket. Made once,
+  // when the code is read, for both the prefetch and the lookup.
+  struct Probe {
+    Key key;
+    std::size_t home;
+  };
+  Probe probe(const CodeField& code) const;
+
+  // The first slot whose code equals `code` byte for byte up to its
+  // terminator, or 0 when there is none.
+  std::size_t find(const CodeField& code) const { return lookup(probe(code)).slot; }
+
+  // The match of a code as find() gives it, with the slot's earlierPrice, so
+  // that the caller needs no read of the slot itself; slots of a long list
+  // lie far apart in memory. The price of no match is 0.
+  Match lookup(const Probe& probe) const;
+
+  // Starts fetching the memory where lookup(probe) begins. Work done between
+  // the two overlaps the fetch, which for a long list is a cache miss.
+  void prefetch(const Probe& probe) const;
+
+  // The longest distance of an indexed code from its home bucket: the most
+  // buckets a lookup of an indexed code reads beyond the first.
+  std::size_t longestProbe() const;
+
+ private:
   // Aligned so that a bucket never straddles two cache lines.
   struct alignas(32) Bucket {
     Key key;

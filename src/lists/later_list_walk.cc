@@ -18,7 +18,8 @@ void LaterListWalk::readAhead() {
   aheadStatus_ = list_.readLine();
   if (aheadStatus_ != ReadStatus::kLine) return;
   aheadName_ = scanAndTrimQuoteLine(list_.text(), ahead_.code, ahead_.name, ahead_.laterPrice);
-  index_.prefetch(ahead_.code);
+  aheadProbe_ = index_.probe(ahead_.code);
+  index_.prefetch(aheadProbe_);
 }
 
 ReadStatus LaterListWalk::advance() {
@@ -28,6 +29,7 @@ ReadStatus LaterListWalk::advance() {
   std::memcpy(slot.name, ahead_.name, sizeof slot.name);
   slot.laterPrice = ahead_.laterPrice;
   name_ = aheadName_;
+  match_ = index_.lookup(aheadProbe_);
   readAhead();
   return ReadStatus::kLine;
 }

@@ -22,8 +22,8 @@ class LaterListWalk {
   // Puts the next line into slot 0 (its code, name and laterPrice), exactly
   // as a read and scan straight into slot 0 would leave them: what a short
   // line does not reach keeps the previous line's bytes as they stood after
-  // its trimming. Then reads and scans the line after it and starts fetching
-  // its match. Returns kLine, or kEnd / kError when the read of the next line
+  // its trimming, and looks up its match. Then reads and scans the line
+  // after it and starts fetching its match. Returns kLine, or kEnd / kError when the read of the next line
   // found the end or failed; that read was made one call earlier, but its
   // outcome is only returned now, after the caller has finished the previous
   // line. Slot 0 is left alone then, and every later call returns the same.
@@ -31,6 +31,9 @@ class LaterListWalk {
 
   // What the scan of the line now in slot 0 told about its name.
   ScannedName name() const { return name_; }
+  // The match of the code now in slot 0, as CodeIndex::find gives it, with
+  // the slot's earlierPrice.
+  CodeIndex::Match match() const { return match_; }
 
  private:
   // A later-list line as scanned and trimmed, before it enters slot 0.
@@ -49,8 +52,10 @@ class LaterListWalk {
   // fields, so that it carries over what slot 0 would.
   ScannedLine ahead_;
   ScannedName aheadName_{};
+  CodeIndex::Probe aheadProbe_{};
   ReadStatus aheadStatus_ = ReadStatus::kEnd;
   ScannedName name_{};
+  CodeIndex::Match match_{};
 };
 
 }  // namespace tollvane

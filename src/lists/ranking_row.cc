@@ -5,11 +5,10 @@
 
 namespace tollvane {
 
-RankingRow makeRankingRow(const ShareTable& table, const CodeIndex& index, std::uint32_t laterRank,
-                          ScannedName scannedName) {
+RankingRow makeRankingRow(const ShareTable& table, std::uint32_t laterRank, ScannedName scannedName,
+                          CodeIndex::Match match) {
   const ShareRecord& line = table.scratch();
   const std::string_view name(line.name, scannedName.length);
-  const CodeIndex::Match match = index.lookup(line.code);
   // The row is returned as it is made, so that its texts are not copied.
   if (match.slot == 0) {
     return RankingRow{laterRank,

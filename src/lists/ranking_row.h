@@ -57,11 +57,11 @@ struct RankingRow {
   CheckedText checkedName() const { return {name, nameHasNewline}; }
 };
 
-// Matches slot 0's code against slots 1 to the entry count through `index`:
-// the first slot with an equal code is the match. Then makes the row's
-// figures. The row refers to slot 0's name, which `name` describes as its
-// scan found it. The table is not changed.
-RankingRow makeRankingRow(const ShareTable& table, const CodeIndex& index, std::uint32_t laterRank, ScannedName name);
+// Makes the row of the line in slot 0 from its match among slots 1 to the
+// entry count (the first slot with an equal code; slot 0 for none). The row
+// refers to slot 0's name, which `name` describes as its scan found it. The
+// table is not changed.
+RankingRow makeRankingRow(const ShareTable& table, std::uint32_t laterRank, ScannedName name, CodeIndex::Match match);
 
 // Records a matched row: its slot is marked matched, so that the slot's
 // earlierRank is its own number from now on.

@@ -130,7 +130,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
         return kFailure;
       }
       ++laterRank;
-      const RankingRow row = makeRankingRow(table, *index, laterRank, walk.name());
+      const RankingRow row = makeRankingRow(table, laterRank, walk.name(), walk.match());
       writeTextLine(*textReport, row);
       if (needsHeaderRow(laterRank)) writeHeaderRow(*htmlReport, earlierDate, laterDate);
       writeRankingRow(*htmlReport, row);

@@ -213,7 +213,7 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
 
     const auto found = firstSlots.find(line.code);
     const std::size_t match = found == firstSlots.end() ? 0 : found->second;
-    const RankingRow row = makeRankingRow(table, index, rank, walk.name());
+    const RankingRow row = makeRankingRow(table, rank, walk.name(), walk.match());
     if (row.matched()) recordMatch(table, row);
     // The reports write the name as the scan described it, without a search
     // for a newline of their own.

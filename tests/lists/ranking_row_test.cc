@@ -22,7 +22,9 @@ struct Fixture {
     std::strcpy(table.scratch().name, name);
     table.scratch().laterPrice = price;
     const ScannedName scanned{std::strlen(name), std::strchr(name, '\n') != nullptr};
-    const RankingRow row = makeRankingRow(table, CodeIndex(table, entryCount), rank, scanned);
+    const CodeIndex index(table, entryCount);
+    const CodeIndex::Match match = index.lookup(index.probe(table.scratch().code));
+    const RankingRow row = makeRankingRow(table, rank, scanned, match);
     if (row.matched()) recordMatch(table, row);
     return row;
   }
