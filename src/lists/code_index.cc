@@ -70,8 +70,10 @@ std::size_t CodeIndex::homeOf(const Key& key) const {
 
 void CodeIndex::insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice) {
   std::size_t i = home;
-  while (buckets_[i].slot != 0 && !(buckets_[i].key == key)) i = (i + 1) & mask_;
-  if (buckets_[i].slot == 0) buckets_[i] = {key, earlierPrice, static_cast<std::uint32_t>(slot)};
+  while (buckets_[i].slot != 0 && !buckets_[i].holds(key)) i = (i + 1) & mask_;
+  if (buckets_[i].slot == 0) {
+    buckets_[i] = {key.low, earlierPrice, static_cast<std::uint32_t>(slot), static_cast<std::uint16_t>(key.high)};
+  }
 }
 
 CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount) : CodeIndex(table, entryCount, freshSeed(&table)) {}
@@ -116,13 +118,18 @@ CodeIndex::Probe CodeIndex::probe(const CodeField& code) const {
   return {key, homeOf(key)};
 }
 
-void CodeIndex::prefetch(const Probe& probe) const { __builtin_prefetch(&buckets_[probe.home]); }
+// Both ends of the bucket, which may lie in two cache lines.
+void CodeIndex::prefetch(const Probe& probe) const {
+  const auto* bucket = reinterpret_cast<const char*>(&buckets_[probe.home]);
+  __builtin_prefetch(bucket);
+  __builtin_prefetch(bucket + sizeof(Bucket) - 1);
+}
 
 CodeIndex::Match CodeIndex::lookup(const Probe& probe) const {
   for (std::size_t i = probe.home;; i = (i + 1) & mask_) {
     const Bucket& bucket = buckets_[i];
     if (bucket.slot == 0) return {0, 0};
-    if (bucket.key == probe.key) return {bucket.slot, bucket.earlierPrice};
+    if (bucket.holds(probe.key)) return {bucket.slot, bucket.earlierPrice};
   }
 }
 
@@ -130,7 +137,7 @@ std::size_t CodeIndex::longestProbe() const {
   std::size_t longest = 0;
   for (std::size_t i = 0; i < buckets_.size(); ++i) {
     if (buckets_[i].slot == 0) continue;
-    longest = std::max(longest, (i - homeOf(buckets_[i].key)) & mask_);
+    longest = std::max(longest, (i - homeOf({buckets_[i].low, buckets_[i].high})) & mask_);
   }
   return longest;
 }

@@ -65,12 +65,19 @@ class CodeIndex {
   std::size_t longestProbe() const;
 
  private:
-  // Aligned so that a bucket never straddles two cache lines.
-  struct alignas(32) Bucket {
-    Key key;
+  // A key's high word holds two bytes of the code, so a bucket takes 24
+  // bytes rather than 32: a third less memory, and fewer pages to fetch and
+  // to find in a long list, for one bucket in four that straddles two
+  // cache lines.
+  struct Bucket {
+    std::uint64_t low;
     double earlierPrice;
     std::uint32_t slot;  // 0 marks an empty bucket
+    std::uint16_t high;
+
+    bool holds(const Key& key) const { return low == key.low && high == key.high; }
   };
+  static_assert(sizeof(Bucket) == 24, "a bucket packs its fields without a gap");
 
   static Key keyOf(const CodeField& code);
   std::size_t homeOf(const Key& key) const;
