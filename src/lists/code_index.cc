@@ -90,9 +90,9 @@ std::size_t capacityFor(std::size_t entryCount) {
 
 }  // namespace
 
-// The buckets come zero-filled, that is empty, from the kernel. With at
-// least two buckets for each entry, the codes land on every page of them, so
-// all of the pages are had at once.
+// The buckets come zero-filled, that is empty, from the kernel. With fewer
+// than four buckets for each entry, every page of them gets codes (about 40
+// or more), so the kernel backs all of the pages at once.
 CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed)
     : buckets_(capacityFor(entryCount)), mask_(buckets_.size() - 1), seed_(seed) {
   buckets_.populate();

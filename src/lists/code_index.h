@@ -33,11 +33,11 @@ class CodeIndex {
   using CodeField = char[kCodeWidth + 1];
 
   // A code up to its terminator, zero-padded; codes hold no NUL bytes, so
-  // equal keys are equal codes.
+  // equal keys are equal codes. `low` holds bytes 0 to 7, `high` bytes 8
+  // and 9, so it is below 2^16.
   struct Key {
     std::uint64_t low;
     std::uint64_t high;
-    bool operator==(const Key&) const = default;
   };
   // A code made ready for a lookup: its key and its home bucket. Made once,
   // when the code is read, for both the prefetch and the lookup.
@@ -51,7 +51,7 @@ class CodeIndex {
   // terminator, or 0 when there is none.
   std::size_t find(const CodeField& code) const { return lookup(probe(code)).slot; }
 
-  // The match of a code as find() gives it, with the slot's earlierPrice, so
+  // The match of the probe's code as find() gives it, with the slot's earlierPrice, so
   // that the caller needs no read of the slot itself; slots of a long list
   // lie far apart in memory. The price of no match is 0.
   Match lookup(const Probe& probe) const;
@@ -66,8 +66,8 @@ class CodeIndex {
 
  private:
   // A key's high word holds two bytes of the code, so a bucket takes 24
-  // bytes rather than 32: a third less memory, and fewer pages to fetch and
-  // to find in a long list, for one bucket in four that straddles two
+  // bytes rather than 32: a quarter less memory, and fewer pages to fetch
+  // and to find in a long list, for one bucket in four that straddles two
   // cache lines.
   struct Bucket {
     std::uint64_t low;
@@ -77,7 +77,7 @@ class CodeIndex {
 
     bool holds(const Key& key) const { return low == key.low && high == key.high; }
   };
-  static_assert(sizeof(Bucket) == 24, "a bucket packs its fields without a gap");
+  static_assert(sizeof(Bucket) == 24, "the fields and two bytes of padding make a bucket");
 
   static Key keyOf(const CodeField& code);
   std::size_t homeOf(const Key& key) const;

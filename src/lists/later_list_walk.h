@@ -12,8 +12,8 @@ namespace tollvane {
 
 class LaterListWalk {
  public:
-  // Reads and scans the first line of `list`. `list`, `table` and `index`
-  // must outlive the walk.
+  // Reads and scans the first line of `list` and starts fetching its match.
+  // `list`, `table` and `index` must outlive the walk.
   LaterListWalk(LineReader& list, ShareTable& table, const CodeIndex& index);
 
   LaterListWalk(const LaterListWalk&) = delete;
@@ -22,17 +22,19 @@ class LaterListWalk {
   // Puts the next line into slot 0 (its code, name and laterPrice), exactly
   // as a read and scan straight into slot 0 would leave them: what a short
   // line does not reach keeps the previous line's bytes as they stood after
-  // its trimming, and looks up its match. Then reads and scans the line
-  // after it and starts fetching its match. Returns kLine, or kEnd / kError when the read of the next line
-  // found the end or failed; that read was made one call earlier, but its
-  // outcome is only returned now, after the caller has finished the previous
-  // line. Slot 0 is left alone then, and every later call returns the same.
+  // its trimming. Then looks up its match, reads and scans the line after
+  // it, and starts fetching that one's match. Returns kLine, or kEnd /
+  // kError when the read of the next line found the end or failed; that
+  // read was made one call earlier, but its outcome is only returned now,
+  // after the caller has finished the previous line. Slot 0 is left alone
+  // then, and every later call returns the same.
   ReadStatus advance();
 
-  // What the scan of the line now in slot 0 told about its name.
+  // What the scan of the line now in slot 0 told about its name, and the
+  // match of its code as CodeIndex::find gives it, with the slot's
+  // earlierPrice. Both are those of the last line that advance() put into
+  // slot 0, and zero before the first.
   ScannedName name() const { return name_; }
-  // The match of the code now in slot 0, as CodeIndex::find gives it, with
-  // the slot's earlierPrice.
   CodeIndex::Match match() const { return match_; }
 
  private:

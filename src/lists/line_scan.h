@@ -35,7 +35,9 @@ struct ScannedName {
 };
 
 // One read as both lists take it: scanQuoteLine, then the code and the name
-// terminated and trimmed.
+// terminated and trimmed. Returns what became of the name, which the walk
+// over the later list hands on to its row (the earlier list needs none of
+// it).
 ScannedName scanAndTrimQuoteLine(std::string_view line, char* code, char* name, double& price);
 
 }  // namespace tollvane

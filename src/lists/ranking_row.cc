@@ -1,7 +1,5 @@
-// Matching a later-list line and making the figures of its ranking row.
+// Making the figures and texts of a later-list line's ranking row.
 #include "lists/ranking_row.h"
-
-#include <cstring>
 
 namespace tollvane {
 

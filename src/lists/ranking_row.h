@@ -1,5 +1,5 @@
-// Matching a later-list line to the earlier list and making the figures and
-// texts that both reports print for it.
+// The ranking row of a later-list line: its match in the earlier list and
+// the figures and texts that both reports print for it.
 #pragma once
 
 #include <charconv>
@@ -37,7 +37,8 @@ struct RankingRow {
   // the code is not in the earlier list.
   std::uint32_t earlierRank;
   // The later-list name, trailing blanks removed (slot 0's name, which is
-  // NUL-terminated behind the view), and whether it holds a newline.
+  // NUL-terminated behind the view), and whether it holds a newline: true
+  // exactly when `name` holds a '\n', which the reports then write as CR LF.
   std::string_view name;
   bool nameHasNewline;
   double laterPrice;

@@ -29,7 +29,8 @@ class LineReader {
   // what a reader of this C string sees.
   const char* line() const { return line_; }
   // What a reader of that C string sees: the line up to its first NUL,
-  // known without a scan of the line just copied.
+  // known without a scan of the line just copied. It holds at most one
+  // newline, as its last character.
   std::string_view text() const { return {line_, textLength_}; }
 
  private:

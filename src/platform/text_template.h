@@ -121,6 +121,7 @@ class TextTemplate {
   template <typename Write>
   [[gnu::always_inline]] constexpr void writePiece(std::size_t i, Write&& write) const {
     // A loop of fixed length, which the compiler unrolls at each print.
+    static_assert(kMaxBreaks + 1 <= 16, "the unroll below covers the whole loop");
 #pragma GCC unroll 16
     for (std::size_t k = 0; k <= kMaxBreaks; ++k) {
       const std::size_t r = pieceRuns_[i] + k;

@@ -112,6 +112,8 @@ class TextWriter final {
       used_ = static_cast<std::size_t>(out - buffer_.get());
       return;
     }
+    // Inlined as well: an outlined route would need a copy of the template in
+    // memory, which every print would then build first.
     auto appendPiece = [this, &text](std::size_t i) __attribute__((always_inline)) {
       text.writePiece(i, [this](std::string_view run) __attribute__((always_inline)) { appendText(run); });
     };

@@ -89,9 +89,12 @@ void* grow(void* data, std::size_t oldBytes, std::size_t newBytes) {
   return moved;
 }
 
+// The block's bytes to the end of their last small page: a block mapped in
+// huge-page units need not be backed beyond that.
 void populate(void* data, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
-  ::madvise(data, mappedBytes(bytes), MADV_POPULATE_WRITE);
+  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  ::madvise(data, (bytes + page - 1) / page * page, MADV_POPULATE_WRITE);
 #else
   (void)data;
   (void)bytes;

@@ -1,7 +1,8 @@
 // A growable array of zero-filled elements in memory mapped straight from
 // the kernel, for the few large arrays of a run (the share table, the code
 // index). Fresh anonymous pages are zero already and are touched only where
-// they are written, so the array is never cleared by the program; growing
+// they are written (or all at once, where populate() asks for that), so the
+// array is never cleared by the program; growing
 // it remaps the pages instead of copying them, and the slots it adds come
 // zero-filled from the kernel as well. No second block is ever held beside
 // the first.
@@ -49,7 +50,7 @@ class ZeroBlock {
   }
 
   // Has the kernel back the whole block with pages at once, for a block
-  // that is about to be written all over: one call instead of a page fault
+  // whose every page is about to be written: one call instead of a page fault
   // at each page's first touch (two where that touch is a read, which first
   // maps the shared zero page). The elements stay zero.
   void populate() { zero_block::populate(data_, bytesFor(size_)); }

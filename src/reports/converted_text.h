@@ -23,9 +23,10 @@ struct ConvertedText {
   std::string_view view() const { return {unchanged != nullptr ? unchanged : buffer, size}; }
 };
 
-// Converts `text`. When every byte is marked in `unchangedBytes` the result
-// refers to `text`; otherwise convert(text, buffer) writes the converted text
-// into the result's buffer and returns its size.
+// Converts `text`, whose conversion must fit in BufferSize. When every byte
+// is marked in `unchangedBytes` the result refers to `text`; otherwise
+// convert(text, buffer) writes the converted text into the result's buffer
+// and returns its size.
 template <std::size_t BufferSize, typename Convert>
 ConvertedText<BufferSize> convertText(std::string_view text, const std::array<bool, 256>& unchangedBytes,
                                       Convert convert) {

@@ -43,6 +43,8 @@ constexpr std::array<bool, 256> kUnchanged = [] {
 }  // namespace
 
 EscapedName escapeHtml(std::string_view name) {
+  // The buffer holds the escape of kNameWidth bytes.
+  name = name.substr(0, kNameWidth);
   return convertText<kEscapedNameCapacity>(name, kUnchanged, [](std::string_view bytes, char* buffer) {
     std::size_t size = 0;
     for (const char c : bytes) {

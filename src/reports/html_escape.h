@@ -18,9 +18,9 @@ inline constexpr std::size_t kEscapedNameCapacity = kNameWidth * 8;
 // (most names), otherwise the escaped text.
 using EscapedName = ConvertedText<kEscapedNameCapacity>;
 
-// Escapes the name from left to right: every byte of the name is looked at
-// once, and an inserted entity is never looked at again. The result may
-// refer to `name`.
+// Escapes the name, at most kNameWidth bytes, from left to right: every
+// byte of the name is looked at once, and an inserted entity is never looked
+// at again. The result may refer to `name`.
 EscapedName escapeHtml(std::string_view name);
 // The same for a name field: at most kNameWidth bytes up to its terminator.
 EscapedName escapeHtml(const char* name);

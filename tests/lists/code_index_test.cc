@@ -54,8 +54,8 @@ TEST(CodeIndex, IgnoresBytesBehindTheTerminator) {
   ShareTable table;
   std::memcpy(table[1].code, "AB\0XYZ", 6);
   const CodeIndex index(table, 1);
-  CodeIndex::CodeField probe = "AB\0QQQ";
-  EXPECT_EQ(index.find(probe), 1u);
+  CodeIndex::CodeField field = "AB\0QQQ";
+  EXPECT_EQ(index.find(field), 1u);
 }
 
 // The code ends at its first NUL wherever that is, in either word of the key:
@@ -69,13 +69,13 @@ TEST(CodeIndex, CutsTheCodeAtItsFirstNulInEveryPlace) {
   const CodeIndex index(table, kCodeWidth + 1);
   for (std::size_t length = 0; length <= kCodeWidth; ++length) {
     SCOPED_TRACE(length);
-    CodeIndex::CodeField probe = {};
-    std::memcpy(probe, "ABCDEFGHIJ", length);
-    std::memset(probe + length + 1, 'Z', kCodeWidth - std::min(length + 1, kCodeWidth));
-    EXPECT_EQ(index.find(probe), length + 1);
+    CodeIndex::CodeField field = {};
+    std::memcpy(field, "ABCDEFGHIJ", length);
+    std::memset(field + length + 1, 'Z', kCodeWidth - std::min(length + 1, kCodeWidth));
+    EXPECT_EQ(index.find(field), length + 1);
     if (length > 0) {
-      probe[length - 1] = '\0';
-      EXPECT_EQ(index.find(probe), length);
+      field[length - 1] = '\0';
+      EXPECT_EQ(index.find(field), length);
     }
   }
 }

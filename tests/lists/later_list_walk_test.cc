@@ -103,6 +103,29 @@ TEST(LaterListWalk, SlotZeroHoldsTheCurrentLineWhileTheNextIsRead) {
   EXPECT_EQ(walk.line().laterPrice, 1);
 }
 
+TEST(LaterListWalk, LooksUpTheMatchOfTheLineInSlotZero) {
+  ShareTable table;
+  std::strcpy(table[1].code, "AAA");
+  table[1].earlierPrice = 1.5;
+  std::strcpy(table[2].code, "BBB");
+  table[2].earlierPrice = 2.5;
+  const CodeIndex index(table, 2);
+  LineReader list(std::make_unique<testing::MemorySource>(
+      quoteLine("BBB", "B", "1") + quoteLine("CCC", "C", "1") + quoteLine("AAA", "A", "1"), 7));
+  LaterListWalk walk(list, table, index);
+  struct Expected {
+    std::size_t slot;
+    double earlierPrice;
+  };
+  for (const Expected& e : {Expected{2, 2.5}, Expected{0, 0}, Expected{1, 1.5}}) {
+    ASSERT_EQ(walk.advance(), ReadStatus::kLine);
+    SCOPED_TRACE(table.scratch().code);
+    EXPECT_EQ(walk.match().slot, e.slot);
+    EXPECT_EQ(walk.match().earlierPrice, e.earlierPrice);
+  }
+  EXPECT_EQ(walk.advance(), ReadStatus::kEnd);
+}
+
 TEST(LaterListWalk, ReturnsTheEndOrAReadErrorAfterTheLineBeforeIt) {
   // Three lines of 33 bytes, delivered one byte per read; the read that
   // would pass `failAfter` bytes fails.

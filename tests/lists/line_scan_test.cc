@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace tollvane {
@@ -49,6 +50,40 @@ TEST(LineScan, FillsFixedColumnsAndLeavesWhatItDoesNotReach) {
     EXPECT_EQ(f.code, c.code);
     EXPECT_EQ(f.name, c.nameField);
     EXPECT_EQ(f.price, c.price);
+  }
+}
+
+// What the scan and trim tell about the name, which the reports take instead
+// of a search of their own: its length, and whether a newline is in it, from
+// the line's own end or left by an earlier line.
+TEST(LineScan, TellsTheTrimmedNameLengthAndWhetherItHoldsANewline) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string nameBefore;  // the name field before the read
+    std::size_t length;
+    bool hasNewline;
+  };
+  const std::string code = "CODE      ";
+  const Case cases[] = {
+      {"full line with blanks behind the name", code + "HARBOUR HOLDING     12.5\n", "", 15, false},
+      {"the line end in the name's last column", code + std::string(19, 'N') + "\n", "", 20, true},
+      {"one character behind the name", code + std::string(20, 'N') + "\n", "OLD\nNAME", 20, false},
+      {"no line end at all", code + std::string(117, 'N'), "OLD\nNAME", 20, false},
+      {"blanks before the line end stay", code + "NAME  \n", "", 7, true},
+      {"a code-only line keeps an earlier newline", "Q\n", "AB\nCD", 5, true},
+      {"a short name keeps an earlier newline behind it", code + "NAME", "ABCDEF\nHI", 9, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char codeField[kCodeWidth + 1] = {};
+    char nameField[kNameWidth + 1] = {};
+    c.nameBefore.copy(nameField, kNameWidth);
+    double price = 0;
+    const ScannedName scanned = scanAndTrimQuoteLine(c.line, codeField, nameField, price);
+    EXPECT_EQ(scanned.length, std::strlen(nameField));
+    EXPECT_EQ(scanned.length, c.length);
+    EXPECT_EQ(scanned.hasNewline, c.hasNewline);
   }
 }
 

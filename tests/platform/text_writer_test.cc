@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,7 @@ constexpr bool kTakesArgument = requires(TextWriter& writer, T value) { writer.p
 template <typename T>
 constexpr bool kTakesNumber = requires(TextWriter& writer, T value) { writer.print("%u", value); };
 static_assert(kTakesArgument<const char*> && kTakesArgument<char*> && kTakesArgument<std::string_view> &&
-              kTakesArgument<PlainText>);
+              kTakesArgument<PlainText> && kTakesArgument<CheckedText>);
 static_assert(kTakesNumber<unsigned> && kTakesNumber<int>);
 static_assert(!kTakesArgument<std::string> && !kTakesArgument<char>);
 static_assert(!kTakesNumber<double> && !kTakesNumber<long> && !kTakesNumber<std::size_t> &&
@@ -112,18 +113,21 @@ TEST(TextWriter, WritesEveryNewlineAsCrLfAndNothingAtTheEnd) {
   EXPECT_EQ(out, "a\r\nbname\r\nwith newline|\r\n\r\n\r\n\r\nview\r\n\r\n7\r\n");
 }
 
-// PlainText promises that the text holds no newline, so the writer does not
-// look for one: a newline in it goes out as it stands.
-TEST(TextWriter, WritesPlainTextAsItStands) {
+// PlainText promises that the text holds no newline, and CheckedText says
+// whether it holds one, so the writer does not look for one: a newline it is
+// not told of goes out as it stands.
+TEST(TextWriter, WritesPlainAndCheckedTextAsTheyDescribeThemselves) {
   EXPECT_EQ(printed("%s|%4s\n", PlainText{"a\nb"}, PlainText{"\n"}), "a\nb|   \n\r\n");
+  EXPECT_EQ(printed("%s|%-4s|", CheckedText{"a\nb", true}, CheckedText{"\n", true}), "a\r\nb|\r\n   |");
+  EXPECT_EQ(printed("%s|", CheckedText{"a\nb", false}), "a\nb|");
 }
 
 TEST(TextWriter, CanLeaveNewlinesInArgumentsAlone) {
   std::string out;
   TextWriter writer(std::make_unique<MemorySink>(out), {.translateArgumentNewlines = false});
-  writer.print("%s;%-5s;%s\n", "a\nb", "\n", std::string_view("c\n"));
+  writer.print("%s;%-5s;%s;%s\n", "a\nb", "\n", std::string_view("c\n"), CheckedText{"d\n", true});
   ASSERT_TRUE(writer.close());
-  EXPECT_EQ(out, "a\nb;\n    ;c\n\r\n");
+  EXPECT_EQ(out, "a\nb;\n    ;c\n;d\n\r\n");
 }
 
 // Prints lines of every kind: template text, numbers, names and plain texts,
@@ -134,7 +138,8 @@ void printMixedLines(TextWriter& writer, int count) {
   for (int i = 0; i < count; ++i) {
     const char* name = i % 3 == 0 ? "\n" : i % 3 == 1 ? "x" : "HARBOUR\nHOLDING";
     writer.print("%d\n%-7s", i, name);
-    writer.print("%8u (%3u) %-21s%11s)\n", static_cast<unsigned>(i), static_cast<unsigned>(i % 1000), name,
+    const CheckedText checkedName{name, std::strchr(name, '\n') != nullptr};
+    writer.print("%8u (%3u) %-21s%11s)\n", static_cast<unsigned>(i), static_cast<unsigned>(i % 1000), checkedName,
                  i % 5 == 0 ? longName.c_str() : "3,142");
     writer.print("%05d|%-4d|%s%%\n", -i, i, std::string_view(name));
     writer.print("%4d|%-05d|%6s|\n", -i, -i, PlainText{i % 2 == 0 ? "12,50" : ""});
