@@ -81,6 +81,9 @@ NumberText formatChangeText(double earlierPrice, double laterPrice) {
       text.assign(kNoChangeText);
       return text;
     }
+    // Divided by a negative earlier price, the quotient has the opposite
+    // sign of the price movement; turned round, a rise is a gain.
+    if (earlierPrice < 0) t = -t;
     t = t * 100;
     if (finite && std::isinf(t)) {
       text.assign(kNoChangeText);

@@ -57,6 +57,8 @@ NumberText formatPriceText(double price);
 
 // The change from `earlierPrice` to `laterPrice` in percent, rounded to
 // hundredths, half upwards, with a decimal comma and a percent sign: "10,00%".
+// Its sign is that of the price movement, also from a negative earlier price:
+// -5 to -10 gives "-100,00%".
 // Seven hyphens where the change cannot be computed: an earlier price of 0,
 // two infinite prices, or finite prices whose quotient overflows.
 NumberText formatChangeText(double earlierPrice, double laterPrice);

@@ -63,7 +63,9 @@ constexpr std::array<PageCharacter, 256> kPageCharacters = [] {
 // from it; NaN where the reports show no number.
 double changeValue(const RankingRow& row) {
   if (row.changeText.view() == kNoChangeText) return NAN;
-  return row.laterPrice * 100 / row.earlierPrice - 100;
+  const double change = row.laterPrice * 100 / row.earlierPrice - 100;
+  // The same sign as the change text, which follows the price movement.
+  return row.earlierPrice < 0 ? -change : change;
 }
 
 // A row's class: the direction of the rank ("u" rose, "d" fell, "e" the

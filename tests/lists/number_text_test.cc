@@ -85,7 +85,35 @@ TEST(ChangeText, HandlesPricesWhereNoChangeCanBeComputed) {
       {"earlier negative NaN", -kNan, 5, "-nan%"},
       {"both NaN, the later sign counts", -kNan, kNan, "nan%"},
       {"both NaN, later negative", kNan, -kNan, "-nan%"},
-      {"negative prices", -4, -5, "25,00%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(formatChangeText(c.earlier, c.later).view(), c.text);
+  }
+}
+
+TEST(ChangeText, FollowsThePriceMovementFromANegativeEarlierPrice) {
+  struct Case {
+    const char* name;
+    double earlier;
+    double later;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"negative to positive", -37.63, 12.5, "133,22%"},
+      {"negative to more negative", -5, -10, "-100,00%"},
+      {"negative to less negative", -4, -2, "50,00%"},
+      {"negative to zero", -4, 0, "100,00%"},
+      {"negative to negative zero", -4, -0.0, "100,00%"},
+      {"unchanged negative", -4, -4, "0,00%"},
+      {"negative to infinity", -5, kInf, "infinity%"},
+      {"negative to minus infinity", -5, -kInf, "-infinity%"},
+      {"minus infinity to a price", -kInf, 5, "100,00%"},
+      {"minus infinity to minus infinity", -kInf, -kInf, "-------"},
+      {"negative to NaN", -5, kNan, "nan%"},
+      {"negative to negative NaN", -5, -kNan, "-nan%"},
+      {"quotient overflows", -1e-300, 1e300, "-------"},
+      {"positive to negative is unchanged", 4, -2, "-150,00%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -378,7 +378,7 @@ def directed_cases():
     case("hard prices equal", same, same)
     # Changes that cannot be computed, and infinities and NaNs on either side.
     extremes = [b"0", b"-0", b"inf", b"-inf", b"nan", b"-nan", b"1e308", b"-1e308", b"5e-324",
-                b"1", b"-1", b"1e-300", b"1e300"]
+                b"1", b"-1", b"1e-300", b"1e300", b"-37.63", b"12.5", b"-10"]
     earlier = bytearray()
     later = bytearray()
     k = 0

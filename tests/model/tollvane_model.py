@@ -225,14 +225,19 @@ def change_text(later, earlier):
         t = change_step1_extended(later, earlier)
         if math.isinf(t):
             return b"-------"
+        if earlier < 0:
+            t = -t
         t = t * 100
         if math.isinf(t):
             return b"-------"
     elif math.isinf(earlier):
-        # later x 100 stays finite with the extended exponent range.
-        t = -100.0 * 100
+        # later x 100 stays finite with the extended exponent range; a
+        # negative earlier price turns the sign round, as below.
+        t = (100.0 if earlier < 0 else -100.0) * 100
     else:
         t = later * 100 / earlier - 100
+        if earlier < 0:
+            t = -t
         t = t * 100
     t = c_floor(t + 0.5)
     t = t / 100

@@ -101,7 +101,7 @@ TEST(CsvReport, NumberTextsAsTheTextReportPrintsThem) {
   EXPECT_EQ(csvOfRun(earlier, later),
             "rank,earlier_rank,code,name,price,earlier_price,change_percent,status\r\n"
             "1,1,A,A,12.50,12.345,1.26,matched\r\n"
-            "2,2,B,B,1.00,-0.00,-1000100.00,matched\r\n"
+            "2,2,B,B,1.00,-0.00,1000100.00,matched\r\n"
             "3,3,C,C,infinity,infinity,,matched\r\n"
             "4,4,D,D,-infinity,8.00,-infinity,matched\r\n"
             "5,5,E,E,2.00,-nan,-nan,matched\r\n");
