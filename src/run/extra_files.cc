@@ -3,45 +3,17 @@
 
 #include "reports/csv_report.h"
 #include "reports/page_report.h"
-#include "reports/html_report.h"
-#include "reports/text_report.h"
 
 namespace tollvane {
 
-const char* clashingExtraFile(const Options& options, FileSystem& files, const char* earlierPath,
-                              const char* laterPath) {
-  for (const char* extra : {options.pagePath, options.csvPath}) {
-    if (extra == nullptr) continue;
-    for (const char* taken : {earlierPath, laterPath, kTextReportName, kHtmlReportName}) {
-      if (files.sameFile(extra, taken)) return extra;
-    }
-  }
-  if (options.pagePath != nullptr && options.csvPath != nullptr &&
-      files.sameFile(options.pagePath, options.csvPath)) {
-    return options.pagePath;
-  }
-  return nullptr;
-}
-
-bool ExtraFiles::create(const Options& options, FileSystem& files, TextWriter& console, std::int32_t earlierDate,
-                        std::int32_t laterDate, std::size_t entryCount) {
+void ExtraFiles::create(const Options& options, std::unique_ptr<ByteSink> pageSink,
+                        std::unique_ptr<ByteSink> csvSink, std::int32_t earlierDate, std::int32_t laterDate,
+                        std::size_t entryCount) {
   if (options.pagePath != nullptr) {
-    std::unique_ptr<ByteSink> sink = files.createLockedReport(options.pagePath);
-    if (!sink) {
-      console.print("Error: cannot create file %s\n", options.pagePath);
-      return false;
-    }
-    files_.push_back({options.pagePath, std::make_unique<PageReport>(std::move(sink), earlierDate, laterDate, entryCount)});
+    files_.push_back(
+        {options.pagePath, std::make_unique<PageReport>(std::move(pageSink), earlierDate, laterDate, entryCount)});
   }
-  if (options.csvPath != nullptr) {
-    std::unique_ptr<ByteSink> sink = files.createLockedReport(options.csvPath);
-    if (!sink) {
-      console.print("Error: cannot create file %s\n", options.csvPath);
-      return false;
-    }
-    files_.push_back({options.csvPath, std::make_unique<CsvReport>(std::move(sink))});
-  }
-  return true;
+  if (options.csvPath != nullptr) files_.push_back({options.csvPath, std::make_unique<CsvReport>(std::move(csvSink))});
 }
 
 void ExtraFiles::writeDropped(const ShareTable& table, const CodeIndex& index, std::size_t entryCount) {

@@ -1,5 +1,5 @@
 // The files that --page and --csv ask for, written beside the two reports:
-// created after them, fed each later-list line during the walk and the
+// opened after them, fed each later-list line during the walk and the
 // dropped lines and movers after it, then closed and announced.
 #pragma once
 
@@ -10,7 +10,6 @@
 
 #include "lists/code_index.h"
 #include "lists/share_table.h"
-#include "platform/file_system.h"
 #include "platform/text_writer.h"
 #include "reports/extra_report.h"
 #include "reports/point_number.h"
@@ -18,19 +17,12 @@
 
 namespace tollvane {
 
-// The first of the page and the CSV path (in this order) that names the same
-// file as one of the two lists, the two reports or the other extra file; null
-// when none does. Such a file would overwrite data the run needs.
-const char* clashingExtraFile(const Options& options, FileSystem& files, const char* earlierPath,
-                              const char* laterPath);
-
 class ExtraFiles {
  public:
-  // Creates the page, then the CSV, each locked while it is written. On
-  // failure prints "Error: cannot create file %s" for the first that cannot
-  // be created and returns false.
-  bool create(const Options& options, FileSystem& files, TextWriter& console, std::int32_t earlierDate,
-              std::int32_t laterDate, std::size_t entryCount);
+  // Takes the page and the CSV that the options ask for, each with the sink
+  // it is written to (sinks of files not asked for are null).
+  void create(const Options& options, std::unique_ptr<ByteSink> pageSink, std::unique_ptr<ByteSink> csvSink,
+              std::int32_t earlierDate, std::int32_t laterDate, std::size_t entryCount);
 
   // Writes what begins each file, once all of them exist.
   void writeHeads() {

@@ -2,6 +2,7 @@
 #include "run/options.h"
 
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace tollvane {
@@ -53,10 +54,25 @@ const ValueOption* findValueOption(const char* argument, const char*& attached) 
   return nullptr;
 }
 
+// The action of --help or --version; nullopt for any other argument.
+std::optional<Options::Action> informationAction(const char* argument) {
+  if (std::strcmp(argument, "--help") == 0) return Options::Action::kHelp;
+  if (std::strcmp(argument, "--version") == 0) return Options::Action::kVersion;
+  return std::nullopt;
+}
+
 }  // namespace
 
 Options parseOptions(std::span<const char* const> arguments) {
   Options options;
+  // The first wrong argument, which decides unless --help or --version
+  // follows.
+  Options::Action wrong = Options::Action::kRun;
+  const auto noteWrong = [&](Options::Action action, const char* argument) {
+    if (wrong != Options::Action::kRun) return;
+    wrong = action;
+    if (action == Options::Action::kUnknownOption) options.unknownOption = argument;
+  };
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const char* argument = arguments[i];
@@ -68,34 +84,42 @@ Options parseOptions(std::span<const char* const> arguments) {
       optionsEnded = true;
       continue;
     }
-    if (std::strcmp(argument, "--help") == 0) {
-      options.action = Options::Action::kHelp;
-      return options;
-    }
-    if (std::strcmp(argument, "--version") == 0) {
-      options.action = Options::Action::kVersion;
+    if (const std::optional<Options::Action> action = informationAction(argument)) {
+      options.action = *action;
       return options;
     }
     const char* value = nullptr;
     const ValueOption* option = findValueOption(argument, value);
     if (option == nullptr) {
-      options.operands.push_back(argument);
+      if (std::string_view(argument).starts_with("--")) {
+        noteWrong(Options::Action::kUnknownOption, argument);
+      } else {
+        options.operands.push_back(argument);
+      }
       continue;
     }
     if (value == nullptr) {
       if (i + 1 == arguments.size()) {
-        options.action = Options::Action::kUsage;
-        return options;
+        noteWrong(Options::Action::kUsage, argument);
+        continue;
       }
       value = arguments[++i];
+      if (const std::optional<Options::Action> action = informationAction(value)) {
+        options.action = *action;
+        return options;
+      }
     }
     if (*value == '\0') {
-      options.action = Options::Action::kUsage;
-      return options;
+      noteWrong(Options::Action::kUsage, argument);
+      continue;
     }
     store(options, option->target, value);
   }
-  if (options.operands.size() != 2) options.action = Options::Action::kUsage;
+  if (wrong != Options::Action::kRun) {
+    options.action = wrong;
+  } else if (options.operands.size() != 2) {
+    options.action = Options::Action::kUsage;
+  }
   return options;
 }
 

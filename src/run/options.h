@@ -13,6 +13,7 @@ struct Options {
     kHelp,     // --help: print the help and end with status 0
     kVersion,  // --version: print the version and end with status 0
     kUsage,    // a wrong command line: print the usage message, status 1
+    kUnknownOption,  // an argument that begins with "--" and is no option
   };
   Action action = Action::kRun;
   // The -C / --directory values in the order given; each is entered
@@ -23,17 +24,21 @@ struct Options {
   const char* csvPath = nullptr;
   // Every argument that is not an option, in order. kRun needs exactly two.
   std::vector<const char*> operands;
+  // The argument of kUnknownOption.
+  const char* unknownOption = nullptr;
 };
 
 // Sorts `arguments` (without the program name) into options and operands.
 // An argument is an option only when it is exactly "-C", "--directory",
 // "--page" or "--csv" (whose value is the next argument), begins with
 // "--directory=", "--page=" or "--csv=", or is exactly "--help",
-// "--version" or "--" (after which every argument is an operand). Anything
-// else, "-5" and "--foo" included, is an operand. Parsing stops at the first
-// --help or --version, which then wins, and at the first option that lacks
-// its value or has an empty one, which gives kUsage; so does a count of
-// operands other than two.
+// "--version" or "--" (after which every argument is an operand). Any other
+// argument that begins with "--" and is longer than "--" gives
+// kUnknownOption; everything else, "-5" and "-x" included, is an operand.
+// The first --help or --version before "--" wins over everything else, even
+// where an option's value would stand. Otherwise the first unknown option or
+// option without its value (or with an empty one) decides, that is
+// kUnknownOption or kUsage; a count of operands other than two gives kUsage.
 Options parseOptions(std::span<const char* const> arguments);
 
 }  // namespace tollvane

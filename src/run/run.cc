@@ -3,10 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "lists/code_index.h"
 #include "lists/later_list_walk.h"
@@ -20,6 +22,7 @@
 #include "reports/text_report.h"
 #include "run/extra_files.h"
 #include "run/options.h"
+#include "run/output_files.h"
 
 namespace tollvane {
 namespace {
@@ -27,8 +30,9 @@ namespace {
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 
-// The build's project version.
-constexpr const char* kVersion = TOLLVANE_VERSION;
+// What --version prints. It and the help end their lines with a bare LF,
+// not the CR LF of every other console line: scripts read them.
+constexpr std::string_view kVersion = "tollvane " TOLLVANE_VERSION "\n";
 
 // What --help prints.
 constexpr std::string_view kHelp =
@@ -39,7 +43,9 @@ constexpr std::string_view kHelp =
       "\n"
       "EARLIER and LATER are dates written yyyymmdd, the earlier first. Each is\n"
       "also the name of its quote list, read from the current directory (or DIR);\n"
-      "the name may go on after the date: 20240301.txt works.\n"
+      "the name may go on after the date (20240301.txt) and may be a path\n"
+      "(quotes/20240301): the date is read from its last component. The reports\n"
+      "are written to the current directory (or DIR), wherever the lists are.\n"
       "\n"
       "Options:\n"
       "  -C DIR, --directory=DIR  work in DIR: read the lists there and write every\n"
@@ -50,19 +56,18 @@ constexpr std::string_view kHelp =
       "  --help                   print this help and exit\n"
       "  --version                print the version and exit\n"
       "  --                       end of options: every later argument is a list\n"
+      "Any other argument that begins with -- is an error.\n"
       "\n"
       "Example: tollvane -C quotes --page=march.html --csv=march.csv 20240301 20240315\n"
       "Exit status: 0 after a complete run, 1 after a failure.\n";
 
-std::unique_ptr<LineReader> openList(FileSystem& files, const char* path) {
-  std::unique_ptr<ByteSource> source = files.openList(path);
-  if (!source) return nullptr;
-  return std::make_unique<LineReader>(std::move(source));
+// A list's reader, null when the list could not be opened.
+std::unique_ptr<LineReader> readerOf(OpenedList& list) {
+  if (!list.source) return nullptr;
+  return std::make_unique<LineReader>(std::move(list.source));
 }
 
-std::unique_ptr<TextWriter> createReport(FileSystem& files, const char* path) {
-  std::unique_ptr<ByteSink> sink = files.createReport(path);
-  if (!sink) return nullptr;
+std::unique_ptr<TextWriter> writerOf(std::unique_ptr<ByteSink> sink) {
   return std::make_unique<TextWriter>(std::move(sink));
 }
 
@@ -73,12 +78,15 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
                  std::int32_t laterDate, const Options& options, ShareTable& table, FileSystem& files,
                  TextWriter& console) {
   std::size_t entryCount = 0;
+  FileId earlierId{};
   {
-    std::unique_ptr<LineReader> earlierList = openList(files, earlierPath);
+    OpenedList opened = files.openList(earlierPath);
+    std::unique_ptr<LineReader> earlierList = readerOf(opened);
     if (!earlierList) {
       console.print("Error: cannot open file %s\n", earlierPath);
       return kFailure;
     }
+    earlierId = opened.id;
     const EarlierListResult earlier = readEarlierList(*earlierList, table);
     if (!earlier.readOk) {
       console.print("Error: cannot read file %s\n", earlierPath);
@@ -89,28 +97,28 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   // The index is dropped after the walk.
   std::optional<CodeIndex> index(std::in_place, table, entryCount);
 
-  // The lock is held until the run ends, so that no other run truncates a
-  // report this run has announced or is still writing. A directory that
-  // another run holds counts as one the text report cannot be created in.
-  const DirectoryLock lock = files.lockReportDirectory();
-  std::unique_ptr<TextWriter> textReport;
-  if (lock.state() != DirectoryLock::State::kHeldElsewhere) textReport = createReport(files, kTextReportName);
-  if (!textReport) {
-    console.print("Fout: cannot create file TOLLVANE.PRN\n");
-    return kFailure;
-  }
-  std::unique_ptr<TextWriter> htmlReport = createReport(files, kHtmlReportName);
-  if (!htmlReport) {
-    console.print("Error: cannot create file tollvane.html\n");
-    return kFailure;
-  }
+  // Every output is opened and locked before the later list is opened, and
+  // checked against the files the run reads before any output is emptied.
+  // The locks are held until the run ends, so that no other run empties a
+  // file this run has announced or is still writing.
+  OutputFiles outputs;
+  if (!outputs.open(options, files, console)) return kFailure;
+  OpenedList laterOpened = files.openList(laterPath);
+  std::vector<FileId> lists{earlierId};
+  if (laterOpened.source) lists.push_back(laterOpened.id);
+  if (!outputs.check(lists, console) || !outputs.startWriting(files, console)) return kFailure;
+  std::unique_ptr<TextWriter> textReport = writerOf(outputs.takeSink(OutputKind::kTextReport));
+  std::unique_ptr<TextWriter> htmlReport = writerOf(outputs.takeSink(OutputKind::kHtmlReport));
   ExtraFiles extraFiles;
-  if (!extraFiles.create(options, files, console, earlierDate, laterDate, entryCount)) return kFailure;
+  extraFiles.create(options, outputs.takeSink(OutputKind::kPage), outputs.takeSink(OutputKind::kCsv), earlierDate,
+                    laterDate, entryCount);
   writeTextHeader(*textReport, earlierDate, laterDate);
   writeHtmlHead(*htmlReport, entryCount);
   extraFiles.writeHeads();
 
-  std::unique_ptr<LineReader> laterList = openList(files, laterPath);
+  // A later list that could not be opened is reported once the reports have
+  // begun, as where it is read.
+  std::unique_ptr<LineReader> laterList = readerOf(laterOpened);
   if (!laterList) {
     console.print("Error: cannot open file %s\n", laterPath);
     return kFailure;
@@ -162,12 +170,20 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   return extraFiles.closeAndAnnounce(console) ? kSuccess : kFailure;
 }
 
+// The date of a list argument: the number its last path component (what
+// follows its last "/") begins with, so that quotes/20240301 is a list of
+// 1 March 2024.
+std::int32_t listDate(const char* argument) {
+  const char* slash = std::strrchr(argument, '/');
+  return toInt32Wrapping(slash != nullptr ? slash + 1 : argument);
+}
+
 // The steps after the arguments have been taken apart; each may fail to get
 // memory.
 int checkAndCompare(const char* earlierPath, const char* laterPath, const Options& options, FileSystem& files,
                     TextWriter& console) {
-  const std::int32_t earlierDate = toInt32Wrapping(earlierPath);
-  const std::int32_t laterDate = toInt32Wrapping(laterPath);
+  const std::int32_t earlierDate = listDate(earlierPath);
+  const std::int32_t laterDate = listDate(laterPath);
   if (!(earlierDate < laterDate)) {
     console.print("\nError: date %s must be a date before %s.\n", earlierPath, laterPath);
     return kFailure;
@@ -178,11 +194,6 @@ int checkAndCompare(const char* earlierPath, const char* laterPath, const Option
       console.print("Error: file %s not found\n", path);
       return kFailure;
     }
-  }
-
-  if (const char* clash = clashingExtraFile(options, files, earlierPath, laterPath)) {
-    console.print("Error: cannot create file %s\n", clash);
-    return kFailure;
   }
 
   ShareTable table;
@@ -198,11 +209,14 @@ int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& c
     const Options options = parseOptions(arguments);
     switch (options.action) {
       case Options::Action::kHelp:
-        console.print("%s", kHelp);
+        console.print("%s", PlainText{kHelp});
         return kSuccess;
       case Options::Action::kVersion:
-        console.print("tollvane %s\n", kVersion);
+        console.print("%s", PlainText{kVersion});
         return kSuccess;
+      case Options::Action::kUnknownOption:
+        console.print("Error: unknown option %s; tollvane --help lists the options\n", options.unknownOption);
+        return kFailure;
       case Options::Action::kUsage:
         console.print("\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\n\n");
         return kFailure;

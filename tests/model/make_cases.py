@@ -427,7 +427,7 @@ def directed_cases():
                   [date1, date2]))
     cases.append(("html report is a directory", {date1: ok, date2: ok, b"tollvane.html": DIRECTORY},
                   [date1, date2]))
-    # An earlier list under a report's name is read before the report replaces it.
+    # An earlier list under a report's name is never written over.
     listed = fixed_line(b"A", b"A", b"1") + b"\r\n" + fixed_line(b"B", b"B", b"2") + b"\r\n"
     cases.append(("earlier list named TOLLVANE.PRN", {b"TOLLVANE.PRN": listed, b"5": listed[::-1]},
                   [b"TOLLVANE.PRN", b"5"]))

@@ -543,17 +543,37 @@ def run(args, directory="."):
         slot.earlier_price = scan_line(read, code, name, 0.0)
         slot.code = c_string(code)
 
+    # Both reports are opened (created when missing) and checked against the
+    # lists before either is emptied: a refused run changes no file.
+    def existing(name):
+        return _open_list(path(name))
+
+    def same_file(a, b):
+        try:
+            first, second = os.stat(a), os.stat(b)
+        except OSError:
+            return False
+        return (first.st_dev, first.st_ino) == (second.st_dev, second.st_ino)
+
+    def refuse(message, prn, html):
+        say(message)
+        r.prn, r.html, r.status = prn, html, 1
+        return r
+
     if not _can_create(path(TEXT_REPORT)):
-        say(b"Fout: cannot create file TOLLVANE.PRN\n")
-        r.status = 1
-        return r
-    prn = bytearray()
-    r.prn = prn
+        return refuse(b"Fout: cannot create file TOLLVANE.PRN\n", None, existing(HTML_REPORT))
+    prn_before = existing(TEXT_REPORT) or b""
     if not _can_create(path(HTML_REPORT)):
-        say(b"Error: cannot create file tollvane.html\n")
-        r.prn = bytes(prn)
-        r.status = 1
-        return r
+        return refuse(b"Error: cannot create file tollvane.html\n", prn_before, None)
+    html_before = existing(HTML_REPORT) or b""
+    later_data = _open_list(path(second))
+    lists = [path(first)] + ([path(second)] if later_data is not None else [])
+    if any(same_file(path(TEXT_REPORT), name) for name in lists):
+        return refuse(b"Fout: cannot create file TOLLVANE.PRN\n", prn_before, html_before)
+    if any(same_file(path(HTML_REPORT), name) for name in lists):
+        return refuse(b"Error: cannot create file tollvane.html\n", prn_before, html_before)
+
+    prn = bytearray()
     html = bytearray()
 
     def finish(status):
@@ -568,7 +588,6 @@ def run(args, directory="."):
     html += b"Number of shares and indices: %d\n" % entry_count
     html += HTML_HEAD_6_7
 
-    later_data = _open_list(path(second))
     if later_data is None:
         say(b"Error: cannot open file %s\n" % second)
         return finish(1)

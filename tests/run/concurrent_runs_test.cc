@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -89,23 +90,53 @@ TEST(ConcurrentRuns, ASecondRunLeavesTheFirstRunsReportsAlone) {
   EXPECT_TRUE(reportsIn(dir) == expected);
 }
 
-TEST(ConcurrentRuns, ADirectoryLockedByAnotherProcessIsNotWritten) {
-  const ListPair pair{"20240301", "20240315", 3, "ONLY"};
-  TempDir dir;
-  pair.write(dir);
-  dir.write("TOLLVANE.PRN", "kept");
-  const int held = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-  const testing::ToolResult result = testing::runTool(dir.path(), pair.arguments());
-  ::close(held);
-  EXPECT_EQ(result.standardOutput, kLocked);
-  EXPECT_EQ(result.standardError, "");
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(dir.read("TOLLVANE.PRN"), "kept");
-  EXPECT_FALSE(dir.exists("tollvane.html"));
-  // Locking left no file of its own behind.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 3);
+// Another process holds the lock of one report, in a directory that may be
+// listed or not (0333: a user may write and enter it, not read it). The
+// run is refused at that report and empties no file; once the lock is gone
+// it runs.
+TEST(ConcurrentRuns, AReportLockedByAnotherProcessIsNotWritten) {
+  struct Case {
+    const char* locked;
+    mode_t directoryMode;
+    const char* console;
+  };
+  const Case cases[] = {
+      {"TOLLVANE.PRN", 0755, "Fout: cannot create file TOLLVANE.PRN\r\n"},
+      {"tollvane.html", 0755, "Error: cannot create file tollvane.html\r\n"},
+      {"TOLLVANE.PRN", 0333, "Fout: cannot create file TOLLVANE.PRN\r\n"},
+      {"tollvane.html", 0333, "Error: cannot create file tollvane.html\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locked) + (c.directoryMode == 0333 ? " in a directory that cannot be read" : ""));
+    const ListPair pair{"20240301", "20240315", 3, "ONLY"};
+    TempDir dir;
+    pair.write(dir);
+    dir.write("TOLLVANE.PRN", "kept");
+    dir.write("tollvane.html", "kept too");
+    // Root runs the tool as nobody, for whom every file must be open.
+    for (const char* file : {"20240301", "20240315"}) ASSERT_EQ(::chmod(dir.file(file).c_str(), 0644), 0);
+    for (const char* file : {"TOLLVANE.PRN", "tollvane.html"}) ASSERT_EQ(::chmod(dir.file(file).c_str(), 0666), 0);
+    testing::ToolOptions options;
+    if (::geteuid() == 0) options.user = 65534;
+    const int held = ::open(dir.file(c.locked).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), c.directoryMode), 0);
+    const testing::ToolResult refused = testing::runTool(dir.path(), pair.arguments(), options);
+    ::close(held);
+    EXPECT_EQ(dir.read("TOLLVANE.PRN"), "kept");
+    EXPECT_EQ(dir.read("tollvane.html"), "kept too");
+    const testing::ToolResult unlocked = testing::runTool(dir.path(), pair.arguments(), options);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    EXPECT_EQ(refused.standardOutput, c.console);
+    EXPECT_EQ(refused.standardError, "");
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(unlocked.standardOutput, kCreated);
+    EXPECT_EQ(unlocked.exitStatus, 0);
+    // Locking left no file of its own behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+              4);
+  }
 }
 
 // Runs started together, without any order among them. Whichever runs

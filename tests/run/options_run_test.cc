@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -92,37 +93,54 @@ std::vector<std::string> in(const std::string& directory, const std::vector<std:
   return paths;
 }
 
-TEST(HelpAndVersion, PrintAndEndWithoutLookingAtTheOperands) {
+TEST(HelpAndVersion, WinOverEveryOtherArgumentAndEndLinesWithALineFeed) {
   TempDir dir;
   for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"--help"}, {"20240301", "--help"}, {"-C", "nowhere", "a", "b", "c", "--help", "--version"}}) {
+           {"--help"}, {"20240301", "--help"}, {"-C", "nowhere", "a", "b", "c", "--help", "--version"},
+           {"--page=", "--help"}, {"-C", "--help"}, {"--pgae=x", "--help"}}) {
     const testing::ToolResult result = runTool(dir.path(), arguments);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.standardError, "");
-    EXPECT_TRUE(result.standardOutput.starts_with("Usage: tollvane [OPTION]... EARLIER LATER\r\n"))
+    EXPECT_TRUE(result.standardOutput.starts_with("Usage: tollvane [OPTION]... EARLIER LATER\n"))
         << result.standardOutput;
     for (const char* option : {"-C DIR", "--directory=DIR", "--page=FILE", "--csv=FILE", "--help", "--version"}) {
       EXPECT_NE(result.standardOutput.find(option), std::string::npos) << option;
     }
-    // Every line ends in CR LF.
-    std::size_t lineFeeds = 0;
-    for (std::size_t i = 0; i < result.standardOutput.size(); ++i) {
-      if (result.standardOutput[i] != '\n') continue;
-      ++lineFeeds;
-      EXPECT_TRUE(i > 0 && result.standardOutput[i - 1] == '\r') << i;
-    }
-    EXPECT_GT(lineFeeds, 10u);
+    // Scripts read it: no line ends in CR LF.
+    EXPECT_EQ(result.standardOutput.find('\r'), std::string::npos);
+    EXPECT_GT(std::count(result.standardOutput.begin(), result.standardOutput.end(), '\n'), 10);
   }
   for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{"--version"}, {"1", "2", "3", "--version", "--help"}}) {
+       std::vector<std::vector<std::string>>{{"--version"}, {"1", "2", "3", "--version", "--help"},
+                                             {"--csv", "--version"}}) {
     const testing::ToolResult result = runTool(dir.path(), arguments);
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.standardOutput, "tollvane " TOLLVANE_VERSION "\r\n");
+    EXPECT_EQ(result.standardOutput, "tollvane " TOLLVANE_VERSION "\n");
     EXPECT_EQ(result.standardError, "");
   }
   EXPECT_TRUE(std::string(TOLLVANE_VERSION).starts_with("1.1."));
   EXPECT_FALSE(dir.exists("TOLLVANE.PRN"));
   EXPECT_FALSE(dir.exists("tollvane.html"));
+}
+
+TEST(UnknownOptions, EndTheRunBeforeAnythingIsReadOrWritten) {
+  for (const char* option : {"--pgae=x", "--foo", "--hel", "--dir=q", "--page-x"}) {
+    SCOPED_TRACE(option);
+    TempDir dir;
+    listsIn(dir);
+    dir.write("TOLLVANE.PRN", "kept");
+    // -C would fail if it were entered; the unknown option comes first.
+    const testing::ToolResult result = runTool(dir.path(), {"-C", "nowhere", option, "20240301", "20240315"});
+    EXPECT_EQ(result.standardOutput,
+              std::string("Error: unknown option ") + option + "; tollvane --help lists the options\r\n");
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(dir.read("TOLLVANE.PRN"), "kept");
+    EXPECT_FALSE(dir.exists("tollvane.html"));
+  }
+  // One dash is an operand, as it always was.
+  TempDir dir;
+  EXPECT_EQ(runTool(dir.path(), {"-5", "+7"}).standardOutput, "Error: file -5 not found\r\n");
 }
 
 TEST(DirectoryOption, WorksInTheDirectoryAsIfStartedThere) {
@@ -252,34 +270,34 @@ TEST(ExtraFiles, FailuresAndRefusals) {
          EXPECT_EQ(d.read("p.html"), "");
        }},
       {"the page names the earlier list", [](const TempDir& d) { listsIn(d); },
-       {"--page=20240301", "20240301", "20240315"}, "Error: cannot create file 20240301\r\n", 1, {}, kReports,
+       {"--page=20240301", "20240301", "20240315"}, "Error: cannot create file 20240301\r\n", 1, kReports, {},
        unchangedLists},
       {"the CSV names the later list by another path", [](const TempDir& d) { listsIn(d, "q"); },
        {"-C", "q", "--csv=../q/./20240315", "20240301", "20240315"}, "Error: cannot create file ../q/./20240315\r\n",
-       1, {}, in("q", kReports), nullptr},
+       1, in("q", kReports), {}, nullptr},
       {"the CSV is a hard link to a list",
        [](const TempDir& d) {
          listsIn(d);
          ASSERT_EQ(::link(d.file("20240315").c_str(), d.file("c.csv").c_str()), 0);
        },
-       {"--csv=c.csv", "20240301", "20240315"}, "Error: cannot create file c.csv\r\n", 1, {}, kReports,
+       {"--csv=c.csv", "20240301", "20240315"}, "Error: cannot create file c.csv\r\n", 1, kReports, {},
        unchangedLists},
       {"the page is a symbolic link to a list",
        [](const TempDir& d) {
          listsIn(d);
          ASSERT_EQ(::symlink("20240301", d.file("p.html").c_str()), 0);
        },
-       {"--page=p.html", "20240301", "20240315"}, "Error: cannot create file p.html\r\n", 1, {}, kReports,
+       {"--page=p.html", "20240301", "20240315"}, "Error: cannot create file p.html\r\n", 1, kReports, {},
        unchangedLists},
       {"the page names the text report before it exists", [](const TempDir& d) { listsIn(d); },
-       {"--page=./TOLLVANE.PRN", "20240301", "20240315"}, "Error: cannot create file ./TOLLVANE.PRN\r\n", 1, {},
-       kReports, nullptr},
+       {"--page=./TOLLVANE.PRN", "20240301", "20240315"}, "Error: cannot create file ./TOLLVANE.PRN\r\n", 1, kReports,
+       {}, nullptr},
       {"the CSV names the HTML report", [](const TempDir& d) { listsIn(d); },
-       {"--csv=tollvane.html", "20240301", "20240315"}, "Error: cannot create file tollvane.html\r\n", 1, {},
-       kReports, nullptr},
+       {"--csv=tollvane.html", "20240301", "20240315"}, "Error: cannot create file tollvane.html\r\n", 1, kReports,
+       {}, nullptr},
       {"page and CSV are one file", [](const TempDir& d) { listsIn(d); },
-       {"--page=out", "--csv=./out", "20240301", "20240315"}, "Error: cannot create file out\r\n", 1, {},
-       {"TOLLVANE.PRN", "tollvane.html", "out"}, nullptr},
+       {"--page=out", "--csv=./out", "20240301", "20240315"}, "Error: cannot create file ./out\r\n", 1,
+       {"TOLLVANE.PRN", "tollvane.html", "out"}, {}, nullptr},
       {"a repeated --page counts once", [](const TempDir& d) { listsIn(d); },
        {"--page=20240301", "--page=p.html", "20240301", "20240315"}, kCreated + "File p.html created.\r\n", 0,
        {"p.html"}, {}, unchangedLists},

@@ -19,6 +19,8 @@ struct Case {
   std::vector<std::string> directories;
   const char* page;
   const char* csv;
+  // The argument that kUnknownOption names.
+  const char* unknown = nullptr;
 };
 
 std::vector<std::string> strings(const std::vector<const char*>& texts) { return {texts.begin(), texts.end()}; }
@@ -30,8 +32,8 @@ TEST(Options, SortsArgumentsIntoOptionsAndOperands) {
       // Without options the arguments are the operands, whatever they look like.
       {{"20240301", "20240315"}, Action::kRun, {"20240301", "20240315"}, {}, nullptr, nullptr},
       {{"-5", "+7"}, Action::kRun, {"-5", "+7"}, {}, nullptr, nullptr},
-      {{"-x", "--foo"}, Action::kRun, {"-x", "--foo"}, {}, nullptr, nullptr},
-      {{"%s", "--pagex=1"}, Action::kRun, {"%s", "--pagex=1"}, {}, nullptr, nullptr},
+      {{"-x", "-"}, Action::kRun, {"-x", "-"}, {}, nullptr, nullptr},
+      {{"%s", "-help"}, Action::kRun, {"%s", "-help"}, {}, nullptr, nullptr},
       {{"-Cdir", "-C=dir"}, Action::kRun, {"-Cdir", "-C=dir"}, {}, nullptr, nullptr},
       // Options anywhere among the operands; values as the next argument or behind "=".
       {{"-C", "q", "1", "--page=p.html", "2", "--csv", "c.csv"}, Action::kRun, {"1", "2"}, {"q"}, "p.html", "c.csv"},
@@ -63,10 +65,28 @@ TEST(Options, SortsArgumentsIntoOptionsAndOperands) {
       {{"--version", "--help"}, Action::kVersion, {}, {}, nullptr, nullptr},
       {{"--help", "--version"}, Action::kHelp, {}, {}, nullptr, nullptr},
       {{"--help", "-C"}, Action::kHelp, {}, {}, nullptr, nullptr},
-      // ... but not over a wrong option before them, and not behind "--".
-      {{"--page=", "--help"}, Action::kUsage, {}, {}, nullptr, nullptr},
+      // ... and over wrong options before them, even where a value would stand,
+      // but not behind "--".
+      {{"--page=", "--help"}, Action::kHelp, {}, {}, nullptr, nullptr},
+      {{"-C", "--help"}, Action::kHelp, {}, {}, nullptr, nullptr},
+      {{"--page", "--version", "1", "2"}, Action::kVersion, {}, {}, nullptr, nullptr},
+      {{"--foo", "1", "--help"}, Action::kHelp, {}, {}, nullptr, nullptr},
+      {{"-C", "--", "--version"}, Action::kVersion, {}, {}, nullptr, nullptr},
       {{"--", "--help", "--version"}, Action::kRun, {"--help", "--version"}, {}, nullptr, nullptr},
-      {{"--helpx", "-help"}, Action::kRun, {"--helpx", "-help"}, {}, nullptr, nullptr},
+      // Any other argument that begins with "--" is an unknown option, also
+      // beside two operands; the first wrong argument decides.
+      {{"--pgae=x", "1", "2"}, Action::kUnknownOption, {}, {}, nullptr, nullptr, "--pgae=x"},
+      {{"1", "2", "--foo"}, Action::kUnknownOption, {}, {}, nullptr, nullptr, "--foo"},
+      {{"--hel"}, Action::kUnknownOption, {}, {}, nullptr, nullptr, "--hel"},
+      {{"--dir=q", "1", "2"}, Action::kUnknownOption, {}, {}, nullptr, nullptr, "--dir=q"},
+      {{"--helpx", "--versions"}, Action::kUnknownOption, {}, {}, nullptr, nullptr, "--helpx"},
+      {{"---", "1", "2"}, Action::kUnknownOption, {}, {}, nullptr, nullptr, "---"},
+      {{"--C", "q", "1", "2"}, Action::kUnknownOption, {}, {}, nullptr, nullptr, "--C"},
+      {{"--foo", "--page="}, Action::kUnknownOption, {}, {}, nullptr, nullptr, "--foo"},
+      {{"--page=", "--foo"}, Action::kUsage, {}, {}, nullptr, nullptr},
+      // A value is never an option, and "--" ends the options.
+      {{"--page", "--pgae", "1", "2"}, Action::kRun, {"1", "2"}, {}, "--pgae", nullptr},
+      {{"--", "--foo", "x"}, Action::kRun, {"--foo", "x"}, {}, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -74,6 +94,9 @@ TEST(Options, SortsArgumentsIntoOptionsAndOperands) {
     SCOPED_TRACE(trace);
     const Options options = parseOptions(c.arguments);
     EXPECT_EQ(options.action, c.action);
+    if (c.action == Action::kUnknownOption) {
+      EXPECT_STREQ(options.unknownOption, c.unknown);
+    }
     if (c.action != Action::kRun) continue;
     EXPECT_EQ(strings(options.operands), c.operands);
     EXPECT_EQ(strings(options.directories), c.directories);

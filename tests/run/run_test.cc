@@ -1,17 +1,20 @@
 // Failures in the middle of a run, through the run's own seams: a list that
 // disappears before it is opened, reads that fail part-way, and reports that
-// cannot be written, a directory another run holds. Also the same faults
+// cannot be written, outputs another run holds. Also the same faults
 // from the real file system.
 #include "run/run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "platform/directory_lock.h"
 #include "support/quote_lines.h"
 #include "support/run_in_process.h"
 #include "support/run_on_lists.h"
@@ -140,38 +143,69 @@ TEST(RunFailures, ReportThatCannotBeWrittenIsReportedWhenClosed) {
   }
 }
 
-// A run in a directory whose lock another run holds must not truncate the
-// reports that run is writing or has announced.
-TEST(RunFailures, DirectoryLockedByAnotherRunLeavesEveryFileAlone) {
-  Scene scene;
-  scene.dir.write("TOLLVANE.PRN", "another run's text report");
-  scene.dir.write("tollvane.html", "another run's HTML report");
-  {
-    const DirectoryLock other = DirectoryLock::take(scene.dir.path().c_str());
-    ASSERT_EQ(other.state(), DirectoryLock::State::kHeld);
+// True when another open file description of `path` cannot take its lock.
+bool lockedElsewhere(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return locked;
+}
+
+// A run that finds one of its outputs locked by another run must not empty
+// any file: neither that one nor the outputs before it.
+TEST(RunFailures, OutputLockedByAnotherRunLeavesEveryFileAlone) {
+  struct Case {
+    const char* locked;
+    const char* console;
+  };
+  const Case cases[] = {
+      {"TOLLVANE.PRN", "Fout: cannot create file TOLLVANE.PRN\r\n"},
+      {"tollvane.html", "Error: cannot create file tollvane.html\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locked);
+    Scene scene;
+    scene.dir.write("TOLLVANE.PRN", "another run's text report");
+    scene.dir.write("tollvane.html", "another run's HTML report");
+    const int other = ::open(scene.dir.file(c.locked).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     const testing::RunResult result = scene.run();
-    EXPECT_EQ(result.console, "Fout: cannot create file TOLLVANE.PRN\r\n");
+    ::close(other);
+    EXPECT_EQ(result.console, c.console);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(scene.dir.read("TOLLVANE.PRN"), "another run's text report");
     EXPECT_EQ(scene.dir.read("tollvane.html"), "another run's HTML report");
   }
-  // Once it is released the run takes the directory, and holds it while it
-  // writes: the reports are written under the lock.
-  scene.files.wrapReport = [&](const std::string&, std::unique_ptr<ByteSink> real) {
-    EXPECT_EQ(DirectoryLock::take(scene.dir.path().c_str()).state(), DirectoryLock::State::kHeldElsewhere);
-    return real;
-  };
-  EXPECT_EQ(scene.run().exitStatus, 0);
-  EXPECT_EQ(DirectoryLock::take(scene.dir.path().c_str()).state(), DirectoryLock::State::kHeld);
 }
 
-TEST(RunFailures, DirectoryThatCannotBeLockedIsWrittenUnlocked) {
+TEST(RunFailures, EveryOutputIsLockedWhileTheRunWrites) {
   Scene scene;
-  scene.files.lockDirectory = [] { return DirectoryLock(); };
+  std::vector<std::string> checked;
+  scene.files.wrapReport = [&](const std::string& name, std::unique_ptr<ByteSink> real) {
+    // By the time any output is written, all of them are locked.
+    for (const char* output : {"TOLLVANE.PRN", "tollvane.html", "p.html", "c.csv"}) {
+      EXPECT_TRUE(lockedElsewhere(scene.dir.file(output))) << output;
+    }
+    checked.push_back(name);
+    return real;
+  };
+  const testing::RunResult result =
+      runInProcess(scene.files, {"--page=p.html", "--csv=c.csv", "20240301", "20240315"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(checked, (std::vector<std::string>{"TOLLVANE.PRN", "tollvane.html", "p.html", "c.csv"}));
+  // The locks end with the run.
+  EXPECT_FALSE(lockedElsewhere(scene.dir.file("TOLLVANE.PRN")));
+}
+
+TEST(RunFailures, FileSystemThatCannotLockIsWrittenUnlocked) {
+  Scene scene;
+  scene.files.lock = [](int) { return ENOLCK; };
   const testing::RunResult result = scene.run();
   EXPECT_EQ(result.console, "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\n");
   EXPECT_EQ(result.exitStatus, 0);
-  // Both reports as a run with the lock writes them.
+  // Both reports as a run with the locks writes them.
   Scene locked;
   ASSERT_EQ(locked.run().exitStatus, 0);
   EXPECT_EQ(scene.dir.read("TOLLVANE.PRN"), locked.dir.read("TOLLVANE.PRN"));

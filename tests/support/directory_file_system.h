@@ -1,6 +1,7 @@
 // The real file system seen from a directory: paths are taken relative to
 // it instead of the current directory, so a run can be tested in-process.
-// Tests can hook the moment between the existence test and an opening.
+// Tests can hook the moments between the steps of a run: before a list is
+// opened, after an output is opened, and when an output is written.
 #pragma once
 
 #include <sys/stat.h>
@@ -18,37 +19,35 @@ class DirectoryFileSystem final : public FileSystem {
  public:
   explicit DirectoryFileSystem(std::string directory) : directory_(std::move(directory)) {}
 
-  // Called with the path before each openList.
+  // Called with the full path before each openList.
   std::function<void(const std::string&)> beforeOpen;
   // Wraps each opened list, to make its reads fail for instance.
   std::function<std::unique_ptr<ByteSource>(std::unique_ptr<ByteSource>)> wrapList;
-  // Replaces the lock on the directory, to lock nothing for instance.
-  std::function<DirectoryLock()> lockDirectory;
-  // Wraps each created report.
+  // Called with the path as the run gave it after each output was opened.
+  std::function<void(const std::string&)> afterOpenOutput;
+  // Locks each output instead of flock, to fail as a file system without
+  // locks does for instance.
+  LockFunction lock = lockWithoutWaiting;
+  // Wraps the sink of each output, named as the run gave it.
   std::function<std::unique_ptr<ByteSink>(const std::string&, std::unique_ptr<ByteSink>)> wrapReport;
 
   bool exists(const char* path) override { return real_.exists(full(path).c_str()); }
 
-  std::unique_ptr<ByteSource> openList(const char* path) override {
+  OpenedList openList(const char* path) override {
     if (beforeOpen) beforeOpen(full(path));
-    std::unique_ptr<ByteSource> source = real_.openList(full(path).c_str());
-    if (source && wrapList) source = wrapList(std::move(source));
-    return source;
+    OpenedList list = real_.openList(full(path).c_str());
+    if (list.source && wrapList) list.source = wrapList(std::move(list.source));
+    return list;
   }
 
-  std::unique_ptr<ByteSink> createReport(const char* path) override {
-    std::unique_ptr<ByteSink> sink = real_.createReport(full(path).c_str());
-    if (sink && wrapReport) sink = wrapReport(path, std::move(sink));
-    return sink;
+  std::unique_ptr<OutputFile> openOutput(const char* path) override {
+    std::unique_ptr<OutputFile> file = OutputFile::open(full(path).c_str(), lock);
+    if (afterOpenOutput) afterOpenOutput(path);
+    return file;
   }
 
-  // Locks the directory itself, as the real file system locks the current one.
-  DirectoryLock lockReportDirectory() override {
-    return lockDirectory ? lockDirectory() : DirectoryLock::take(directory_.c_str());
-  }
-
-  std::unique_ptr<ByteSink> createLockedReport(const char* path) override {
-    std::unique_ptr<ByteSink> sink = real_.createLockedReport(full(path).c_str());
+  std::unique_ptr<ByteSink> startWriting(OutputFile& file, const char* path) override {
+    std::unique_ptr<ByteSink> sink = file.startWriting();
     if (sink && wrapReport) sink = wrapReport(path, std::move(sink));
     return sink;
   }
@@ -62,10 +61,6 @@ class DirectoryFileSystem final : public FileSystem {
     }
     directory_ = target;
     return true;
-  }
-
-  bool sameFile(const char* a, const char* b) override {
-    return std::string(a) == b || real_.sameFile(full(a).c_str(), full(b).c_str());
   }
 
  private:

@@ -1,0 +1,68 @@
+// Opening, locking and emptying the files a run writes.
+#include "platform/output_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/descriptor_streams.h"
+
+namespace tollvane {
+
+std::optional<FileId> fileIdOf(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::nullopt;
+  return FileId{info.st_dev, info.st_ino};
+}
+
+std::vector<FileId> standardStreamFiles() {
+  std::vector<FileId> files;
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) files.push_back({info.st_dev, info.st_ino});
+  }
+  return files;
+}
+
+int lockWithoutWaiting(int fd) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+std::unique_ptr<OutputFile> OutputFile::open(const char* path, const LockFunction& lock) {
+  // O_NONBLOCK keeps a FIFO without a reader from blocking the open; the
+  // writes themselves block as usual.
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  const auto fail = [fd] {
+    ::close(fd);
+    return nullptr;
+  };
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail();
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return fail();
+  const bool regular = S_ISREG(info.st_mode);
+  // Only a regular file has contents that two runs could mix up. A lock on
+  // a device or a FIFO would hold it for every process of the system: two
+  // runs could not both write to /dev/null.
+  const int lockFailure = regular ? lock(fd) : 0;
+  if (lockFailure != 0 && lockFailure != ENOLCK && lockFailure != EOPNOTSUPP) return fail();
+  return std::unique_ptr<OutputFile>(new OutputFile(fd, {info.st_dev, info.st_ino}, regular));
+}
+
+OutputFile::~OutputFile() { ::close(fd_); }
+
+std::unique_ptr<ByteSink> OutputFile::startWriting() {
+  if (regular_ && ::ftruncate(fd_, 0) != 0) return nullptr;
+  const int writer = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (writer < 0) return nullptr;
+  return std::make_unique<DescriptorSink>(writer, true);
+}
+
+}  // namespace tollvane

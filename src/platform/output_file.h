@@ -1,0 +1,70 @@
+// A file that a run is going to write, opened without truncation and
+// locked, so that what it is can be checked on the open descriptor before
+// anything in it changes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/byte_stream.h"
+
+namespace tollvane {
+
+// The identity of a file: what every name and link of it shares.
+struct FileId {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileId&) const = default;
+};
+
+// The identity of the file open on `fd`; nullopt when it cannot be had.
+std::optional<FileId> fileIdOf(int fd);
+
+// The regular files that standard output and standard error write to (none,
+// one or two): a run must not write an output over them.
+std::vector<FileId> standardStreamFiles();
+
+// Takes an exclusive flock on the open descriptor `fd` without waiting,
+// trying again when a signal interrupts it. Returns 0, or the errno of the
+// failure: EWOULDBLOCK when another open descriptor holds the lock.
+int lockWithoutWaiting(int fd);
+
+// How an output file is locked: lockWithoutWaiting, or a stand-in in tests.
+using LockFunction = std::function<int(int fd)>;
+
+class OutputFile {
+ public:
+  // Opens `path` for writing without truncating it (creating it when it is
+  // missing; symbolic links are followed) and, when it is a regular file,
+  // locks it with `lock`. Returns null when it cannot be opened or locked: a
+  // lock that another descriptor holds, or any failure other than a file
+  // system that cannot lock at all (ENOLCK, EOPNOTSUPP), where the file
+  // stays unlocked. A device or a FIFO is never locked.
+  static std::unique_ptr<OutputFile> open(const char* path, const LockFunction& lock = lockWithoutWaiting);
+
+  // Closes the file, which releases its lock.
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  FileId id() const { return id_; }
+
+  // Empties a regular file (a FIFO or a device is left as it is) and returns
+  // a sink that writes it through a descriptor of its own, so that closing
+  // the sink reports what the close reports while the lock stays held until
+  // this object is destroyed. Null when either step fails.
+  std::unique_ptr<ByteSink> startWriting();
+
+ private:
+  OutputFile(int fd, FileId id, bool regular) : fd_(fd), id_(id), regular_(regular) {}
+
+  int fd_;
+  FileId id_;
+  bool regular_;
+};
+
+}  // namespace tollvane

@@ -1,0 +1,56 @@
+// The files a run writes, in the order they are opened: TOLLVANE.PRN,
+// tollvane.html, then the page and the CSV when options ask for them. Every
+// one is opened and locked, and checked on its open descriptor, before any
+// of them is emptied, so that a run that is refused changes no file that
+// existed. The locks are held until the object is destroyed at the end of
+// the run, so that no other run empties a file this run has announced.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/output_file.h"
+#include "platform/text_writer.h"
+#include "run/options.h"
+
+namespace tollvane {
+
+enum class OutputKind { kTextReport, kHtmlReport, kPage, kCsv };
+
+class OutputFiles {
+ public:
+  // Opens and locks the outputs in order. At the first that cannot be
+  // opened or is locked by another run, prints its create message and
+  // returns false.
+  bool open(const Options& options, FileSystem& files, TextWriter& console);
+
+  // Checks each output, in order, against the files that must not be
+  // written: the `lists`, the regular files that standard output and
+  // standard error write to, and the outputs before it. At the first that is
+  // one of them, prints its create message and returns false.
+  bool check(std::span<const FileId> lists, TextWriter& console) const;
+
+  // Empties each output and gets its sink. At the first that fails, prints
+  // its create message and returns false.
+  bool startWriting(FileSystem& files, TextWriter& console);
+
+  // The sink of an output once writing has started; null for a page or a
+  // CSV that no option asked for.
+  std::unique_ptr<ByteSink> takeSink(OutputKind kind);
+
+ private:
+  struct Output {
+    OutputKind kind;
+    const char* path;
+    std::unique_ptr<OutputFile> file;
+    std::unique_ptr<ByteSink> sink;
+  };
+
+  static void printCannotCreate(const Output& output, TextWriter& console);
+
+  std::vector<Output> outputs_;
+};
+
+}  // namespace tollvane
