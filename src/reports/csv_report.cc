@@ -1,11 +1,12 @@
 // Writing the comparison as CSV: field quoting, number texts and the lines.
 #include "reports/csv_report.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
-
-#include "reports/point_number.h"
 
 namespace tollvane {
 namespace {
@@ -18,23 +19,65 @@ constexpr std::array<bool, 256> kUnchangedInCsv = [] {
   return table;
 }();
 
+// A text field that begins with one of these would open as a formula in a
+// spreadsheet; it gets an apostrophe in front, which spreadsheets hide.
+constexpr bool startsLikeAFormula(std::string_view bytes) {
+  if (bytes.empty()) return false;
+  const char first = bytes.front();
+  return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
+}
+
+std::size_t writeField(std::string_view bytes, bool formula, char* buffer) {
+  bool quoted = false;
+  for (const char c : bytes) quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
+  char* out = buffer;
+  if (quoted) *out++ = '"';
+  if (formula) *out++ = '\'';
+  for (const char c : bytes) {
+    const Utf8Sequence& utf8 = kCodePage850Utf8[static_cast<unsigned char>(c)];
+    std::memcpy(out, utf8.bytes, sizeof utf8.bytes);
+    out += utf8.size;
+    if (c == '"') *out++ = '"';
+  }
+  if (quoted) *out++ = '"';
+  return static_cast<std::size_t>(out - buffer);
+}
+
+// A price as the CSV writes it: the shortest plain decimal that reads back
+// as the same double (12.5, 0.0001, 8.1751; no exponent), "infinity",
+// "-infinity", "nan" or "-nan".
+struct CsvPrice {
+  // A double's shortest plain decimal has at most 309 digits before the
+  // point or 17 significant ones after 323 zeros, and a sign.
+  char text[1 + 2 + 323 + 17];
+  std::size_t size;
+
+  explicit CsvPrice(double price) {
+    if (!std::isfinite(price)) {
+      const std::string_view word = std::isinf(price) ? "infinity" : "nan";
+      char* out = text;
+      if (std::signbit(price)) *out++ = '-';
+      size = static_cast<std::size_t>(std::copy(word.begin(), word.end(), out) - text);
+      return;
+    }
+    size = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, price, std::chars_format::fixed).ptr -
+                                    text);
+  }
+  PlainText plain() const { return {{text, size}}; }
+};
+
 }  // namespace
 
 CsvField csvField(const char* text, std::size_t width) {
-  return convertText<sizeof(CsvField::buffer)>(text, width, kUnchangedInCsv, [](std::string_view bytes, char* buffer) {
-    bool quoted = false;
-    for (const char c : bytes) quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
-    char* out = buffer;
-    if (quoted) *out++ = '"';
-    for (const char c : bytes) {
-      const Utf8Sequence& utf8 = kCodePage850Utf8[static_cast<unsigned char>(c)];
-      std::memcpy(out, utf8.bytes, sizeof utf8.bytes);
-      out += utf8.size;
-      if (c == '"') *out++ = '"';
-    }
-    if (quoted) *out++ = '"';
-    return static_cast<std::size_t>(out - buffer);
-  });
+  const std::string_view bytes(text, strnlen(text, width));
+  if (startsLikeAFormula(bytes)) {
+    CsvField field;
+    field.unchanged = nullptr;
+    field.size = writeField(bytes, true, field.buffer);
+    return field;
+  }
+  return convertText<sizeof(CsvField::buffer)>(
+      bytes, kUnchangedInCsv, [](std::string_view plain, char* buffer) { return writeField(plain, false, buffer); });
 }
 
 CsvReport::CsvReport(std::unique_ptr<ByteSink> sink)
@@ -48,20 +91,21 @@ void CsvReport::writeRow(const ExtraRow& line) {
   const RankingRow& row = line.row;
   const CsvField codeField = csvField(line.code, kCodeWidth);
   const CsvField nameField = csvField(row.name.data(), kNameWidth);
+  const CsvPrice price(row.laterPrice);
   if (!row.matched()) {
-    out_.print("%s,,%s,%s,%s,,,new\n", row.laterRankText.plain(), codeField.view(), nameField.view(),
-               line.price.plain());
+    out_.print("%s,,%s,%s,%s,,,new\n", row.laterRankText.plain(), codeField.view(), nameField.view(), price.plain());
     return;
   }
   out_.print("%s,%s,%s,%s,%s,%s,%s,matched\n", row.laterRankText.plain(), row.earlierRankText.plain(),
-             codeField.view(), nameField.view(), line.price.plain(), line.earlierPrice.plain(), line.change.plain());
+             codeField.view(), nameField.view(), price.plain(), CsvPrice(row.earlierPrice).plain(),
+             line.change.plain());
 }
 
 void CsvReport::writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) {
   const CsvField codeField = csvField(entry.code, kCodeWidth);
   const CsvField nameField = csvField(entry.name, kNameWidth);
-  const NumberText earlierPrice = pointNumber(formatPriceText(entry.earlierPrice));
-  out_.print(",%u,%s,%s,,%s,,dropped\n", earlierRank, codeField.view(), nameField.view(), earlierPrice.view());
+  out_.print(",%u,%s,%s,,%s,,dropped\n", earlierRank, codeField.view(), nameField.view(),
+             CsvPrice(entry.earlierPrice).plain());
 }
 
 }  // namespace tollvane

@@ -17,11 +17,13 @@
 
 namespace tollvane {
 
-// A code or name as one CSV field: converted from code page 850 to UTF-8
-// and, when it holds a comma, a double quote, CR or LF, put in double quotes
-// with its double quotes doubled. The buffer holds the two quotes around
+// A code or name as one CSV field: converted from code page 850 to UTF-8,
+// with an apostrophe in front when it begins with "=", "+", "-", "@", TAB or
+// CR (which a spreadsheet would take for a formula), and, when it holds a
+// comma, a double quote, CR or LF, put in double quotes with its double
+// quotes doubled. The buffer holds the two quotes and the apostrophe around
 // three bytes for each byte, and room for the fixed-size copies that fill it.
-using CsvField = ConvertedText<kNameWidth * kMaxUtf8PerByte + 2 + 4>;
+using CsvField = ConvertedText<kNameWidth * kMaxUtf8PerByte + 3 + 4>;
 
 // The field of `text`: its bytes up to a NUL, at most `width` of them.
 CsvField csvField(const char* text, std::size_t width);

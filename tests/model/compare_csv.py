@@ -14,7 +14,9 @@ the one line that announces the CSV.
 """
 
 import csv
+import decimal
 import io
+import math
 import os
 import shutil
 import subprocess
@@ -37,8 +39,25 @@ def number(text):
     return text.decode("ascii").replace(",", ".").removesuffix("%")
 
 
+def csv_price(value):
+    """A price as the CSV writes it: the shortest plain decimal that reads
+    back as the same double, without exponent."""
+    if math.isnan(value):
+        return "-nan" if math.copysign(1.0, value) < 0 else "nan"
+    if math.isinf(value):
+        return "-infinity" if value < 0 else "infinity"
+    if value == int(value):
+        # Every digit before the point is needed, and the exact integer is
+        # the nearest text of that length.
+        return ("-" if math.copysign(1.0, value) < 0 else "") + str(abs(int(value)))
+    return format(decimal.Decimal(repr(value)), "f")
+
+
 def text(field):
-    return field.decode("cp850")
+    """A code or name as the CSV reads back: an apostrophe before what a
+    spreadsheet would take for a formula."""
+    value = field.decode("cp850")
+    return "'" + value if value[:1] in ("=", "+", "-", "@", "\t", "\r") else value
 
 
 def expected_rows(directory, first, second):
@@ -59,19 +78,19 @@ def expected_rows(directory, first, second):
     for rank, read in enumerate(model.line_reads(open(os.path.join(directory, second), "rb").read()), 1):
         price0 = model.scan_line(read, code0, name0, price0)
         code, name = model.c_string(code0), model.c_string(name0)
-        later = number(model.price_text(price0))
+        later = csv_price(price0)
         m = first_slot.get(code)
         if m is None:
             rows.append([str(rank), "", text(code), text(name), later, "", "", "new"])
             continue
         matched.add(m)
         earlier_price = slots[m][2]
-        rows.append([str(rank), str(m), text(code), text(name), later, number(model.price_text(earlier_price)),
+        rows.append([str(rank), str(m), text(code), text(name), later, csv_price(earlier_price),
                      number(model.change_text(price0, earlier_price)), "matched"])
     for m in range(1, len(slots)):
-        code, name, price = slots[m]
+        code, name, earlier = slots[m]
         if first_slot[code] not in matched:
-            rows.append(["", str(m), text(code), text(name), "", number(model.price_text(price)), "", "dropped"])
+            rows.append(["", str(m), text(code), text(name), "", csv_price(earlier), "", "dropped"])
     return rows
 
 

@@ -27,9 +27,9 @@ const std::string& kLater = testing::kSmallLater;
 const std::string kTextReport = testing::kSmallTextHeader + testing::kSmallTextRows;
 const std::string kCsv =
     "rank,earlier_rank,code,name,price,earlier_price,change_percent,status\r\n"
-    "1,2,HBH,HARBOUR HOLDING,12.50,12.345,1.26,matched\r\n"
-    "2,,DLT,DELTA INDEX,7.00,,,new\r\n"
-    ",1,NSH,NORDIC SHIPPING,,3.20,,dropped\r\n";
+    "1,2,HBH,HARBOUR HOLDING,12.5,12.345,1.26,matched\r\n"
+    "2,,DLT,DELTA INDEX,7,,,new\r\n"
+    ",1,NSH,NORDIC SHIPPING,,3.2,,dropped\r\n";
 
 const std::string kUsage = "\r\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\r\n\r\n";
 const std::string kCreated = "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\n";
