@@ -89,7 +89,9 @@ RunningTool startTool(const std::string& directory, const std::vector<std::strin
   if (pid == 0) {
     // The child: only async-signal-safe calls until exec.
     const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0) ::_exit(126);
+    const int output = options.standardOutputFd >= 0 ? options.standardOutputFd : out[1];
+    const int error = options.standardErrorFd >= 0 ? options.standardErrorFd : err[1];
+    if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 || ::dup2(error, 2) < 0) ::_exit(126);
     for (int fd : options.closedDescriptors) ::close(fd);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     for (const ToolOptions::Limit& limit : options.limits) {

@@ -23,6 +23,10 @@ struct ToolOptions {
   // Standard output is a pipe that is full when the tool starts and is read
   // only by finish(): the tool's first console write waits until then.
   bool consoleBlocked = false;
+  // Open descriptors that standard output and standard error write to
+  // instead of the pipes that the result collects (-1: the pipe).
+  int standardOutputFd = -1;
+  int standardErrorFd = -1;
   // Descriptors among 0, 1 and 2 that the tool starts without.
   std::vector<int> closedDescriptors;
   // Limits set on the tool before it starts (soft and hard alike).
