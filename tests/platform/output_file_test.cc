@@ -11,21 +11,14 @@
 #include <cerrno>
 #include <string>
 
+#include "support/file_locks.h"
 #include "support/temp_dir.h"
 
 namespace tollvane {
 namespace {
 
+using testing::lockedElsewhere;
 using testing::TempDir;
-
-// True when another open file description of `path` cannot take its lock.
-bool lockedElsewhere(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);
-  return locked;
-}
 
 TEST(OutputFile, IsEmptiedOnlyWhenWritingStartsAndStaysLockedUntilDestroyed) {
   TempDir dir;

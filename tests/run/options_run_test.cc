@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_locks.h"
 #include "support/run_tool.h"
 #include "support/small_lists.h"
 #include "support/temp_dir.h"
@@ -58,22 +59,12 @@ struct Case {
   const char* lockedFile = nullptr;
 };
 
-// A file that another process holds locked.
-struct HeldLock {
-  explicit HeldLock(const std::string& path) : fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-  }
-  ~HeldLock() { ::close(fd); }
-  int fd;
-};
-
 void runCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     if (c.setUp) c.setUp(dir);
-    std::optional<HeldLock> lock;
+    std::optional<testing::HeldLock> lock;
     if (c.lockedFile != nullptr) lock.emplace(dir.file(c.lockedFile));
     const testing::ToolResult result = runTool(dir.path(), c.arguments);
     EXPECT_EQ(result.standardOutput, c.console);

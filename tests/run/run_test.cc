@@ -12,9 +12,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/file_locks.h"
 #include "support/quote_lines.h"
 #include "support/run_in_process.h"
 #include "support/run_on_lists.h"
@@ -27,6 +29,7 @@ namespace tollvane {
 namespace {
 
 using testing::DirectoryFileSystem;
+using testing::lockedElsewhere;
 using testing::MemorySink;
 using testing::quoteLine;
 using testing::runInProcess;
@@ -143,15 +146,6 @@ TEST(RunFailures, ReportThatCannotBeWrittenIsReportedWhenClosed) {
   }
 }
 
-// True when another open file description of `path` cannot take its lock.
-bool lockedElsewhere(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);
-  return locked;
-}
-
 // A run that finds one of its outputs locked by another run must not empty
 // any file: neither that one nor the outputs before it.
 TEST(RunFailures, OutputLockedByAnotherRunLeavesEveryFileAlone) {
@@ -168,11 +162,9 @@ TEST(RunFailures, OutputLockedByAnotherRunLeavesEveryFileAlone) {
     Scene scene;
     scene.dir.write("TOLLVANE.PRN", "another run's text report");
     scene.dir.write("tollvane.html", "another run's HTML report");
-    const int other = ::open(scene.dir.file(c.locked).c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    std::optional<testing::HeldLock> other(std::in_place, scene.dir.file(c.locked));
     const testing::RunResult result = scene.run();
-    ::close(other);
+    other.reset();
     EXPECT_EQ(result.console, c.console);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(scene.dir.read("TOLLVANE.PRN"), "another run's text report");

@@ -11,10 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/file_locks.h"
 #include "support/quote_lines.h"
 #include "support/run_in_process.h"
 #include "support/run_tool.h"
@@ -252,13 +254,10 @@ TEST(SafeOutputs, ARefusedRunLeavesThePreviousReportsWhole) {
     ASSERT_EQ(runTool(dir.path(), {"20240301", "20240315"}).standardOutput, kCreated);
     const std::string text = dir.read("TOLLVANE.PRN");
     const std::string html = dir.read("tollvane.html");
-    int held = -1;
-    if (c.lockedFile != nullptr) {
-      held = ::open(dir.file(c.lockedFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-      ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-    }
+    std::optional<testing::HeldLock> held;
+    if (c.lockedFile != nullptr) held.emplace(dir.file(c.lockedFile));
     const testing::ToolResult result = runTool(dir.path(), c.arguments);
-    if (held >= 0) ::close(held);
+    held.reset();
     EXPECT_EQ(result.standardOutput, c.console);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(dir.read("TOLLVANE.PRN"), text);
