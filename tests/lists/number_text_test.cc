@@ -62,14 +62,23 @@ TEST(ChangeText, UsesA64BitSignificandInTheFirstStep) {
   EXPECT_EQ(formatChangeText(0.32, 0.35).view(), "9,37%");    // doubles: 9,38%
 }
 
+struct ChangeCase {
+  const char* name;
+  double earlier;
+  double later;
+  const char* text;
+};
+
+template <std::size_t N>
+void expectChangeTexts(const ChangeCase (&cases)[N]) {
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(formatChangeText(c.earlier, c.later).view(), c.text);
+  }
+}
+
 TEST(ChangeText, HandlesPricesWhereNoChangeCanBeComputed) {
-  struct Case {
-    const char* name;
-    double earlier;
-    double later;
-    const char* text;
-  };
-  const Case cases[] = {
+  const ChangeCase cases[] = {
       {"earlier price zero", 0, 5, "-------"},
       {"earlier price negative zero", -0.0, 5, "-------"},
       {"both zero", 0, 0, "-------"},
@@ -86,20 +95,11 @@ TEST(ChangeText, HandlesPricesWhereNoChangeCanBeComputed) {
       {"both NaN, the later sign counts", -kNan, kNan, "nan%"},
       {"both NaN, later negative", kNan, -kNan, "-nan%"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(formatChangeText(c.earlier, c.later).view(), c.text);
-  }
+  expectChangeTexts(cases);
 }
 
 TEST(ChangeText, FollowsThePriceMovementFromANegativeEarlierPrice) {
-  struct Case {
-    const char* name;
-    double earlier;
-    double later;
-    const char* text;
-  };
-  const Case cases[] = {
+  const ChangeCase cases[] = {
       {"negative to positive", -37.63, 12.5, "133,22%"},
       {"negative to more negative", -5, -10, "-100,00%"},
       {"negative to less negative", -4, -2, "50,00%"},
@@ -115,10 +115,7 @@ TEST(ChangeText, FollowsThePriceMovementFromANegativeEarlierPrice) {
       {"quotient overflows", -1e-300, 1e300, "-------"},
       {"positive to negative is unchanged", 4, -2, "-150,00%"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(formatChangeText(c.earlier, c.later).view(), c.text);
-  }
+  expectChangeTexts(cases);
 }
 
 TEST(DecimalComma, ReplacesOnlyTheLastPoint) {
