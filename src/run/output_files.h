@@ -21,6 +21,16 @@ enum class OutputKind { kTextReport, kHtmlReport, kPage, kCsv };
 
 class OutputFiles {
  public:
+  OutputFiles() = default;
+  // Releases the locks in the reverse order of opening: a run that gets the
+  // first lock of another then finds every later one free, so that it is
+  // refused at the first file or not at all.
+  ~OutputFiles() {
+    while (!outputs_.empty()) outputs_.pop_back();
+  }
+  OutputFiles(const OutputFiles&) = delete;
+  OutputFiles& operator=(const OutputFiles&) = delete;
+
   // Opens and locks the outputs in order. At the first that cannot be
   // opened or is locked by another run, prints its create message and
   // returns false.
