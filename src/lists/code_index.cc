@@ -63,14 +63,20 @@ std::uint64_t freshSeed(const void* local) {
 }  // namespace
 
 // Both words of the key pass through the finaliser, so every byte of the
-// code reaches the low bits that pick the bucket.
+// code reaches the high bits, which pick the bucket: the hash as a fraction
+// of 2^64 times the bucket count, for a count that need not be a power of
+// two.
 std::size_t CodeIndex::homeOf(const Key& key) const {
-  return static_cast<std::size_t>(avalanche(avalanche(key.low ^ seed_) ^ key.high)) & mask_;
+  const std::uint64_t hash = avalanche(avalanche(key.low ^ seed_) ^ key.high);
+  __extension__ typedef unsigned __int128 Wide;
+  return static_cast<std::size_t>((static_cast<Wide>(hash) * buckets_.size()) >> 64);
 }
+
+std::size_t CodeIndex::next(std::size_t bucket) const { return bucket + 1 == buckets_.size() ? 0 : bucket + 1; }
 
 void CodeIndex::insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice) {
   std::size_t i = home;
-  while (buckets_[i].slot != 0 && !buckets_[i].holds(key)) i = (i + 1) & mask_;
+  while (buckets_[i].slot != 0 && !buckets_[i].holds(key)) i = next(i);
   if (buckets_[i].slot == 0) {
     buckets_[i] = {key.low, earlierPrice, static_cast<std::uint32_t>(slot), static_cast<std::uint16_t>(key.high)};
   }
@@ -80,12 +86,12 @@ CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount) : CodeInde
 
 namespace {
 
-// At least twice as many buckets as entries, a power of two.
+// Twice as many buckets as entries, at least 16: half of them stay empty,
+// which keeps the probes short, and an entry costs two buckets (48 bytes)
+// at every size of list.
 std::size_t capacityFor(std::size_t entryCount) {
   if (entryCount >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-  std::size_t capacity = 16;
-  while (capacity < entryCount * 2) capacity *= 2;
-  return capacity;
+  return std::max<std::size_t>(16, entryCount * 2);
 }
 
 }  // namespace
@@ -94,7 +100,7 @@ std::size_t capacityFor(std::size_t entryCount) {
 // than four buckets for each entry, every page of them gets codes (about 40
 // or more), so the kernel backs all of the pages at once.
 CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed)
-    : buckets_(capacityFor(entryCount)), mask_(buckets_.size() - 1), seed_(seed) {
+    : buckets_(capacityFor(entryCount)), seed_(seed) {
   buckets_.populate();
   // The buckets of consecutive codes lie far apart. Hashing a batch of codes
   // and fetching their buckets before inserting them, in slot order, lets
@@ -126,7 +132,7 @@ void CodeIndex::prefetch(const Probe& probe) const {
 }
 
 CodeIndex::Match CodeIndex::lookup(const Probe& probe) const {
-  for (std::size_t i = probe.home;; i = (i + 1) & mask_) {
+  for (std::size_t i = probe.home;; i = next(i)) {
     const Bucket& bucket = buckets_[i];
     if (bucket.slot == 0) return {0, 0};
     if (bucket.holds(probe.key)) return {bucket.slot, bucket.earlierPrice};
@@ -137,7 +143,8 @@ std::size_t CodeIndex::longestProbe() const {
   std::size_t longest = 0;
   for (std::size_t i = 0; i < buckets_.size(); ++i) {
     if (buckets_[i].slot == 0) continue;
-    longest = std::max(longest, (i - homeOf({buckets_[i].low, buckets_[i].high})) & mask_);
+    const std::size_t home = homeOf({buckets_[i].low, buckets_[i].high});
+    longest = std::max(longest, i >= home ? i - home : i + buckets_.size() - home);
   }
   return longest;
 }

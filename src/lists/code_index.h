@@ -81,10 +81,11 @@ class CodeIndex {
 
   static Key keyOf(const CodeField& code);
   std::size_t homeOf(const Key& key) const;
+  // The bucket after `bucket`, the first after the last.
+  std::size_t next(std::size_t bucket) const;
   void insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice);
 
   ZeroBlock<Bucket> buckets_;
-  std::size_t mask_ = 0;
   std::uint64_t seed_ = 0;
 };
 
