@@ -2,11 +2,14 @@
 #include "reports/page_report.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
 
 #include "reports/code_page_850.h"
+#include "reports/page_script.h"
+#include "reports/page_style.h"
 #include "reports/point_number.h"
 
 namespace tollvane {
@@ -82,116 +85,126 @@ std::string_view rowClass(const RankingRow& row) {
   return kClasses[rank][price];
 }
 
-// The style sheet. A row of the ranking table has a class that names the
-// direction of its rank and then of its price; the arrows and colours of
-// the rank change and price change cells come from it, so that a row holds
-// no more than its figures.
-constexpr std::string_view kStyleSheet =
-      "<style>\n"
-      ":root{color-scheme:light dark;font-family:system-ui,sans-serif;line-height:1.4}\n"
-      "body{margin:0 auto;max-width:75rem;padding:0 1rem 2rem}\n"
-      "main{display:flex;flex-direction:column}\n"
-      "h1{order:-2;font-size:1.6rem;margin:1rem 0 .5rem}\n"
-      ".summary{order:-1}\n"
-      "h2{font-size:1.25rem;margin:1.5rem 0 .5rem}h3{font-size:1.05rem;margin:.5rem 0}\n"
-      ".wide{overflow-x:auto}\n"
-      "table{border-collapse:collapse;font-variant-numeric:tabular-nums}\n"
-      "th,td{padding:.2rem .6rem;border-bottom:1px solid #8886;text-align:left;vertical-align:top}\n"
-      "thead th{position:sticky;top:0;background:Canvas}\n"
-      "td.r,#ranking td:nth-child(-n+3),#ranking td:nth-child(n+6){text-align:right;white-space:nowrap}\n"
-      "th button{font:inherit;font-weight:bold;color:inherit;background:none;border:0;padding:0;"
-      "cursor:pointer;text-align:inherit}\n"
-      "th[aria-sort=ascending] button::after{content:\" \\2191\"}\n"
-      "th[aria-sort=descending] button::after{content:\" \\2193\"}\n"
-      // A row's class names the direction of its rank, then of its price.
-      "#ranking tr[class^=u] td:nth-child(3)::before,#ranking tr[class$=u] td:nth-child(8)::before"
-      "{content:\"\\25B2\\A0\"}\n"
-      "#ranking tr[class^=d] td:nth-child(3)::before,#ranking tr[class$=d] td:nth-child(8)::before"
-      "{content:\"\\25BC\\A0\"}\n"
-      "#ranking tr[class^=e] td:nth-child(3)::before,#ranking tr[class$=e] td:nth-child(8)::before"
-      "{content:\"=\\A0\"}\n"
-      "#ranking tr[class^=u] td:nth-child(3),#ranking tr[class$=u] td:nth-child(8),.u{color:#116329}\n"
-      "#ranking tr[class^=d] td:nth-child(3),#ranking tr[class$=d] td:nth-child(8),.d{color:#b3261e}\n"
-      "@media (prefers-color-scheme:dark){"
-      "#ranking tr[class^=u] td:nth-child(3),#ranking tr[class$=u] td:nth-child(8),.u{color:#7ee2a0}"
-      "#ranking tr[class^=d] td:nth-child(3),#ranking tr[class$=d] td:nth-child(8),.d{color:#ff9e94}}\n"
-      "dl{display:grid;grid-template-columns:max-content 1fr;gap:.2rem 1rem;margin:0}\n"
-      "dt{font-weight:bold}dd{margin:0}\n"
-      ".orders{display:grid;grid-template-columns:repeat(auto-fit,minmax(20rem,1fr));gap:0 2rem}\n"
-      ".bar{display:inline-block;width:8rem}\n"
-      ".bar span{display:block;height:.8rem;background:currentColor;min-width:2px;"
-      "-webkit-print-color-adjust:exact;print-color-adjust:exact}\n"
-      ".note{font-size:.9rem}\n"
-      "@media (max-width:40rem){body{padding:0 .5rem}th,td{padding:.15rem .3rem}"
-      ".bar{width:4rem}}\n"
-      "@media print{body{max-width:none;padding:0}.note,th button::after{display:none}"
-      "thead th{position:static}.wide{overflow:visible}}\n"
-      "</style>\n";
+// The JSON string content of one byte of a code or name: at most six bytes.
+constexpr PageCharacter jsonCharacterOf(unsigned char c) {
+  const auto of = [](const char* text) {
+    PageCharacter character{};
+    while (text[character.size] != '\0') {
+      character.bytes[character.size] = text[character.size];
+      ++character.size;
+    }
+    return character;
+  };
+  switch (c) {
+    case '"':
+      return of("\\\"");
+    case '\\':
+      return of("\\\\");
+    case '<':
+      return of("\\u003c");
+    case '\t':
+      return of("\\t");
+    case '\n':
+      return of("\\n");
+    case '\f':
+      return of("\\f");
+    case '\r':
+      return of("\\r");
+    default:
+      break;
+  }
+  // Every other control character is shown as the page text shows it.
+  return pageCharacterOf(c);
+}
 
-// Sorts the ranking table by a click on a column heading, a second click
-// the other way round. Cells without a value go last; equal keys keep the
-// rank order.
-constexpr std::string_view kSortScript =
-      "<script>\n"
-      "(() => {\n"
-      "  const table = document.getElementById('ranking');\n"
-      "  const body = table.tBodies[0];\n"
-      "  const heads = [...table.tHead.rows[0].cells];\n"
-      "  // Per column: a number, or text for the name and the code.\n"
-      "  const kinds = 'nnnttnnn';\n"
-      "  const keyOf = (cell, kind) => {\n"
-      "    const text = cell.textContent.trim();\n"
-      "    if (kind === 't') return text;\n"
-      "    if (text.endsWith('infinity%') || text.endsWith('infinity')) return text.startsWith('-') ? -Infinity : Infinity;\n"
-      "    const number = parseFloat(text);\n"
-      "    return Number.isNaN(number) ? null : number;\n"
-      "  };\n"
-      "  heads.forEach((head, column) => {\n"
-      "    head.querySelector('button').addEventListener('click', () => {\n"
-      "      const descending = head.getAttribute('aria-sort') === 'ascending';\n"
-      "      const kind = kinds[column];\n"
-      "      const rows = [...body.rows].map(row => ({\n"
-      "        row, key: keyOf(row.cells[column], kind), rank: Number(row.cells[0].textContent)}));\n"
-      "      // Cells without a value go last; equal keys stay in rank order.\n"
-      "      rows.sort((a, b) => {\n"
-      "        if (a.key === null || b.key === null) {\n"
-      "          if (a.key === b.key) return a.rank - b.rank;\n"
-      "          return a.key === null ? 1 : -1;\n"
-      "        }\n"
-      "        let order = kind === 't' ? a.key.localeCompare(b.key) : (a.key < b.key ? -1 : a.key > b.key ? 1 : 0);\n"
-      "        if (descending) order = -order;\n"
-      "        return order || a.rank - b.rank;\n"
-      "      });\n"
-      "      heads.forEach(other => other.removeAttribute('aria-sort'));\n"
-      "      head.setAttribute('aria-sort', descending ? 'descending' : 'ascending');\n"
-      "      const sorted = document.createDocumentFragment();\n"
-      "      for (const entry of rows) sorted.appendChild(entry.row);\n"
-      "      body.appendChild(sorted);\n"
-      "    });\n"
-      "  });\n"
-      "})();\n"
-      "</script>\n";
-
-// The bytes that are their own page text: printable ASCII but the markup
-// characters.
-constexpr std::array<bool, 256> kUnchangedInPage = [] {
-  std::array<bool, 256> table{};
-  for (std::size_t c = 0x20; c < 0x7F; ++c) table[c] = kPageCharacters[c].size == 1;
+constexpr std::array<PageCharacter, 256> kJsonCharacters = [] {
+  std::array<PageCharacter, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = jsonCharacterOf(static_cast<unsigned char>(c));
   return table;
 }();
+
+// The bytes that are their own text: printable ASCII but the markup
+// characters (page text) or but the quotation mark, the backslash and "<"
+// (JSON).
+constexpr std::array<bool, 256> unchangedBytes(const std::array<PageCharacter, 256>& characters) {
+  std::array<bool, 256> table{};
+  for (std::size_t c = 0x20; c < 0x7F; ++c) table[c] = characters[c].size == 1;
+  return table;
+}
+constexpr std::array<bool, 256> kUnchangedInPage = unchangedBytes(kPageCharacters);
+constexpr std::array<bool, 256> kUnchangedInJson = unchangedBytes(kJsonCharacters);
+
+// Writes the text of every byte of `bytes` from `characters` into `buffer`,
+// which has room for six bytes a byte and one more; returns the size.
+std::size_t convertBytes(std::string_view bytes, const std::array<PageCharacter, 256>& characters, char* buffer) {
+  char* out = buffer;
+  for (const char c : bytes) {
+    const PageCharacter& character = characters[static_cast<unsigned char>(c)];
+    std::memcpy(out, character.bytes, sizeof character.bytes);
+    out += character.size;
+  }
+  return static_cast<std::size_t>(out - buffer);
+}
+
+// The direction of a matched row's price: up, down, equal, or none when a
+// price is NaN.
+enum class PriceDirection { kUp, kDown, kEqual, kNone };
+
+PriceDirection priceDirection(const RankingRow& row) {
+  if (row.laterPrice > row.earlierPrice) return PriceDirection::kUp;
+  if (row.laterPrice < row.earlierPrice) return PriceDirection::kDown;
+  return row.laterPrice == row.earlierPrice ? PriceDirection::kEqual : PriceDirection::kNone;
+}
+
+// Whether a number text has only zeros for digits ("0.00", "-0.00").
+bool isZeroText(std::string_view text) {
+  bool digits = false;
+  for (const char c : text) {
+    if (c >= '1' && c <= '9') return false;
+    digits |= c == '0';
+  }
+  return digits;
+}
 
 }  // namespace
 
 PageText pageText(const char* text, std::size_t width) {
-  return convertText<sizeof(PageText::buffer)>(text, width, kUnchangedInPage, [](std::string_view bytes, char* buffer) {
-    char* out = buffer;
-    for (const char c : bytes) {
-      const PageCharacter& character = kPageCharacters[static_cast<unsigned char>(c)];
-      std::memcpy(out, character.bytes, sizeof character.bytes);
-      out += character.size;
-    }
-    return static_cast<std::size_t>(out - buffer);
-  });
+  return convertText<sizeof(PageText::buffer)>(
+      text, width, kUnchangedInPage,
+      [](std::string_view bytes, char* buffer) { return convertBytes(bytes, kPageCharacters, buffer); });
+}
+
+JsonText jsonText(const char* text, std::size_t width) {
+  return convertText<sizeof(JsonText::buffer)>(
+      text, width, kUnchangedInJson,
+      [](std::string_view bytes, char* buffer) { return convertBytes(bytes, kJsonCharacters, buffer); });
+}
+
+bool fitsJsonNumber(std::string_view text) {
+  std::size_t at = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++at;
+  // JSON's integer part: 0, or a digit 1 to 9 and more digits.
+  const std::size_t integerStart = at;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+  const std::size_t integerDigits = at - integerStart;
+  if (integerDigits == 0 || (integerDigits > 1 && text[integerStart] == '0')) return false;
+  if (at < text.size() && text[at] == '.') {
+    const std::size_t fractionStart = ++at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    if (at == fractionStart) return false;
+  }
+  if (at != text.size()) return false;
+  // Significant digits: from the first that is not 0 to the end.
+  std::size_t significant = 0;
+  bool leading = true;
+  for (std::size_t i = integerStart; i < text.size(); ++i) {
+    if (text[i] == '.') continue;
+    leading &= text[i] == '0';
+    if (!leading) ++significant;
+  }
+  if (significant > 15) return false;
+  return !(negative && significant == 0);
 }
 
 PageReport::PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate, std::int32_t laterDate,
@@ -205,23 +218,29 @@ void PageReport::writeHead() {
   writeDate(earlier_);
   out_.print(" to ");
   writeDate(later_);
-  out_.print("</title>\n");
-  out_.print("%s", kStyleSheet);
-  out_.print("</head>\n<body>\n<main>\n");
-  out_.print("<h1>Tollvane: the quote lists of ");
+  out_.print("</title>\n<style>\n%s</style>\n</head>\n<body>\n<main>\n", kPageStyleSheet);
+  out_.print("<h1>Tollvane: the quote lists of <span class=\"date\">");
   writeDate(earlier_);
-  out_.print(" and ");
+  out_.print("</span> and <span class=\"date\">");
   writeDate(later_);
-  out_.print("</h1>\n");
-  out_.print("<section aria-labelledby=\"ranking-heading\">\n<h2 id=\"ranking-heading\">Ranking on ");
+  out_.print("</span></h1>\n");
+  out_.print("<section aria-labelledby=\"ranking-heading\">\n<h2 id=\"ranking-heading\">Ranking on <span class=\"date\">");
   writeDate(later_);
-  out_.print("</h2>\n");
+  out_.print("</span></h2>\n");
   out_.print(
       "<p class=\"note\">\u25B2 rose or gained, \u25BC fell or lost, = unchanged. The rank change is in "
-      "places (+ rose to a smaller rank number), the price change in percent. Click a column heading to "
-      "sort by it.</p>\n");
+      "places (+ rose to a smaller rank number), the price change in percent.</p>\n");
+  // The table that the script draws, hidden until it does.
   out_.print(
-      "<div class=\"wide\"><table id=\"ranking\">\n<thead><tr>"
+      "<div id=\"view\" hidden>\n<div class=\"controls\">\n"
+      "<label>Find <input type=\"search\" id=\"search\" placeholder=\"code or name\" autocomplete=\"off\"></label>\n"
+      "<label>Show <select id=\"status\"><option value=\"all\">all</option><option value=\"rose\">rose</option>"
+      "<option value=\"fell\">fell</option><option value=\"unchanged\">unchanged</option>"
+      "<option value=\"new\">new</option><option value=\"dropped\">dropped</option></select></label>\n"
+      "<label class=\"columns\"><input type=\"checkbox\" id=\"all-columns\"> All columns</label>\n</div>\n"
+      "<p class=\"count\" id=\"count\" aria-live=\"polite\"></p>\n");
+  out_.print(
+      "<div class=\"wide\"><table class=\"ranking\" id=\"ranking\">\n<thead><tr>"
       "<th scope=\"col\" aria-sort=\"ascending\"><button type=\"button\">Rank now</button></th>"
       "<th scope=\"col\"><button type=\"button\">Rank then</button></th>"
       "<th scope=\"col\"><button type=\"button\">Rank change</button></th>"
@@ -229,7 +248,21 @@ void PageReport::writeHead() {
       "<th scope=\"col\"><button type=\"button\">Code</button></th>"
       "<th scope=\"col\"><button type=\"button\">Price now</button></th>"
       "<th scope=\"col\"><button type=\"button\">Price then</button></th>"
-      "<th scope=\"col\"><button type=\"button\">Change</button></th></tr></thead>\n<tbody>\n");
+      "<th scope=\"col\"><button type=\"button\">Change</button></th></tr></thead>\n<tbody></tbody></table></div>\n"
+      "<p class=\"print-only\" id=\"print-note\"></p>\n"
+      "<div class=\"pager\"><button type=\"button\" id=\"first-page\">First</button>"
+      "<button type=\"button\" id=\"previous-page\">Previous</button>"
+      "<button type=\"button\" id=\"next-page\">Next</button>"
+      "<button type=\"button\" id=\"last-page\">Last</button></div>\n</div>\n");
+  // The first rows for readers without scripts.
+  out_.print(
+      "<noscript>\n<p class=\"note\">The full table, with sorting, search and filters, needs scripts; "
+      "here are its first %u rows in rank order.</p>\n"
+      "<div class=\"wide\"><table class=\"ranking\" id=\"first-rows\">\n<thead><tr>"
+      "<th scope=\"col\">Rank now</th><th scope=\"col\">Rank then</th><th scope=\"col\">Rank change</th>"
+      "<th scope=\"col\">Name</th><th scope=\"col\">Code</th><th scope=\"col\">Price now</th>"
+      "<th scope=\"col\">Price then</th><th scope=\"col\">Change</th></tr></thead>\n<tbody>\n",
+      kFirstRows);
 }
 
 void PageReport::writeDate(const ReportDate& date) {
@@ -239,33 +272,20 @@ void PageReport::writeDate(const ReportDate& date) {
 void PageReport::writeRow(const ExtraRow& line) {
   const RankingRow& row = line.row;
   ++rows_;
-  const PageText name = pageText(row.name.data(), kNameWidth);
-  const PageText codeText = pageText(line.code, kCodeWidth);
-  const NumberText& price = line.price;
-  if (!row.matched()) {
-    out_.print("<tr class=n><td>%s<td>\u2013<td>new<td>%s<td>%s<td>%s<td>\u2013<td>\u2013\n", row.laterRankText.plain(),
-               name.view(), codeText.view(), price.plain());
-    return;
-  }
-  ++matched_;
-  // The rank change in places: "+" rose (a smaller rank number), "-" fell.
-  const PlainText rankSign{row.earlierRank > row.laterRank   ? "+"
-                           : row.earlierRank < row.laterRank ? "-"
-                                                             : ""};
+  // The rank change in places.
   const std::uint32_t places =
       row.earlierRank > row.laterRank ? row.earlierRank - row.laterRank : row.laterRank - row.earlierRank;
-  const NumberText& earlierPrice = line.earlierPrice;
-  const NumberText& change = line.change;
-  out_.print("<tr class=%s><td>%s<td>%s<td>%s%u<td>%s<td>%s<td>%s<td>%s", PlainText{rowClass(row)},
-             row.laterRankText.plain(), row.earlierRankText.plain(), rankSign, places, name.view(), codeText.view(),
-             price.plain(), earlierPrice.plain());
-  if (change.size() == 0) {
-    out_.print("<td>\u2013\n");
+  appendJsonRow(line);
+  if (part_ == Part::kFirstRows) {
+    writeFirstRow(line, places);
+    pending_.append(rows_ == 1 ? "\n" : ",\n");
+    pending_.append(jsonRow_);
+    if (rows_ == kFirstRows) endFirstRows();
   } else {
-    // A gain shows its "+"; a change text that is negative has its "-".
-    const bool plus = row.laterPrice > row.earlierPrice && change[0] != '-';
-    out_.print("<td>%s%s%%\n", PlainText{plus ? "+" : ""}, change.plain());
+    out_.print(",\n%s", PlainText{jsonRow_});
   }
+  if (!row.matched()) return;
+  ++matched_;
 
   // The summary's leaders: the first of equals wins, as in the movers.
   const auto keep = [&](Leader& leader, double value) {
@@ -275,7 +295,7 @@ void PageReport::writeRow(const ExtraRow& line) {
     leader.laterRank = row.laterRank;
     leader.places = places;
     leader.change = value;
-    leader.changeText = change;
+    leader.changeText = line.change;
   };
   if (row.earlierRank > row.laterRank && (!rise_.found || places > rise_.places)) keep(rise_, 0);
   if (row.earlierRank < row.laterRank && (!fall_.found || places > fall_.places)) keep(fall_, 0);
@@ -284,38 +304,120 @@ void PageReport::writeRow(const ExtraRow& line) {
   if (value < 0 && (!loss_.found || value < loss_.change)) keep(loss_, value);
 }
 
-void PageReport::writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) {
-  if (dropped_++ == 0) {
-    out_.print("</tbody></table></div>\n</section>\n");
-    out_.print("<section aria-labelledby=\"dropped-heading\">\n<h2 id=\"dropped-heading\">Dropped: in the list of ");
-    writeDate(earlier_);
-    out_.print(" only</h2>\n");
-    out_.print(
-        "<div class=\"wide\"><table>\n<thead><tr><th scope=\"col\">Rank then</th><th scope=\"col\">Name</th>"
-        "<th scope=\"col\">Code</th><th scope=\"col\">Price then</th></tr></thead>\n<tbody>\n");
-  }
-  const PageText name = pageText(entry.name, kNameWidth);
-  const PageText code = pageText(entry.code, kCodeWidth);
-  const NumberText price = pointNumber(formatPriceText(entry.earlierPrice));
-  out_.print("<tr><td class=\"r\">%u<td>%s<td>%s<td class=\"r\">%s\n", earlierRank, name.view(), code.view(),
-             price.view());
-}
-
-void PageReport::endDroppedTable() {
-  if (droppedDone_) return;
-  droppedDone_ = true;
-  if (dropped_ == 0) {
-    out_.print("</tbody></table></div>\n</section>\n");
-    out_.print(
-        "<section aria-labelledby=\"dropped-heading\">\n<h2 id=\"dropped-heading\">Dropped</h2>\n"
-        "<p>Every code of the earlier list is in the later list.</p>\n</section>\n");
+// One row of the table for readers without scripts.
+void PageReport::writeFirstRow(const ExtraRow& line, std::uint32_t places) {
+  const RankingRow& row = line.row;
+  const PageText name = pageText(row.name.data(), kNameWidth);
+  const PageText codeText = pageText(line.code, kCodeWidth);
+  const NumberText& price = line.price;
+  if (!row.matched()) {
+    out_.print("<tr class=n><td>%s<td>\u2013<td>new<td>%s<td>%s<td>%s<td>\u2013<td>\u2013\n", row.laterRankText.plain(),
+               name.view(), codeText.view(), price.plain());
     return;
   }
-  out_.print("</tbody></table></div>\n</section>\n");
+  // "+" rose (a smaller rank number), "-" fell.
+  const PlainText rankSign{row.earlierRank > row.laterRank   ? "+"
+                           : row.earlierRank < row.laterRank ? "-"
+                                                             : ""};
+  const NumberText& change = line.change;
+  out_.print("<tr class=%s><td>%s<td>%s<td>%s%u<td>%s<td>%s<td>%s<td>%s", PlainText{rowClass(row)},
+             row.laterRankText.plain(), row.earlierRankText.plain(), rankSign, places, name.view(), codeText.view(),
+             price.plain(), line.earlierPrice.plain());
+  if (change.size() == 0) {
+    out_.print("<td>\u2013\n");
+  } else {
+    // A gain shows its "+"; a change text that is negative has its "-".
+    const bool plus = row.laterPrice > row.earlierPrice && change[0] != '-';
+    out_.print("<td>%s%s%%\n", PlainText{plus ? "+" : ""}, change.plain());
+  }
+}
+
+void PageReport::endFirstRows() {
+  if (part_ != Part::kFirstRows) return;
+  part_ = Part::kLaterRows;
+  out_.print("</tbody></table></div>\n</noscript>\n");
+  out_.print("<script type=\"application/json\" id=\"page-data\">{\"later\":[%s", CheckedText{pending_, true});
+  // The first rows' data is not needed again.
+  std::string().swap(pending_);
+}
+
+void PageReport::endData() {
+  endFirstRows();
+  if (part_ == Part::kAfterData) return;
+  if (part_ == Part::kLaterRows) out_.print("\n],\"dropped\":[");
+  out_.print("\n]}</script>\n</section>\n");
+  part_ = Part::kAfterData;
+}
+
+// A later-list row of the data, into jsonRow_: its earlier rank (0 for a
+// new share), code, name, price and, when matched, the earlier price, the
+// change (null when none can be computed) and, where the two price texts
+// do not tell the direction of the price, 1 (up) or -1 (down).
+void PageReport::appendJsonRow(const ExtraRow& line) {
+  const RankingRow& row = line.row;
+  jsonRow_.assign("[");
+  char rank[10];
+  jsonRow_.append(rank, std::to_chars(rank, rank + sizeof rank, row.earlierRank).ptr);
+  appendJsonString(line.code, kCodeWidth);
+  appendJsonString(row.name.data(), kNameWidth);
+  appendJsonNumber(line.price.view());
+  if (row.matched()) {
+    appendJsonNumber(line.earlierPrice.view());
+    if (line.change.size() == 0) {
+      jsonRow_.append(",null");
+    } else {
+      appendJsonNumber(line.change.view());
+    }
+    // Rounded to their decimals, two prices that differ can show the same
+    // value; the script then learns the direction from here.
+    const std::string_view now = line.price.view();
+    const std::string_view then = line.earlierPrice.view();
+    const bool sameValue = now == then || (isZeroText(now) && isZeroText(then));
+    const PriceDirection direction = priceDirection(row);
+    if (sameValue && direction == PriceDirection::kUp) jsonRow_.append(",1");
+    if (sameValue && direction == PriceDirection::kDown) jsonRow_.append(",-1");
+  }
+  jsonRow_.push_back(']');
+}
+
+void PageReport::appendJsonString(const char* text, std::size_t width) {
+  jsonRow_.append(",\"");
+  jsonRow_.append(jsonText(text, width).view());
+  jsonRow_.push_back('"');
+}
+
+void PageReport::appendJsonNumber(std::string_view text) {
+  jsonRow_.push_back(',');
+  if (fitsJsonNumber(text)) {
+    jsonRow_.append(text);
+    return;
+  }
+  // Any other number text is a string of characters that need no escape.
+  jsonRow_.push_back('"');
+  jsonRow_.append(text);
+  jsonRow_.push_back('"');
+}
+
+void PageReport::writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) {
+  endFirstRows();
+  jsonRow_.assign("[");
+  char rank[10];
+  jsonRow_.append(rank, std::to_chars(rank, rank + sizeof rank, earlierRank).ptr);
+  appendJsonString(entry.code, kCodeWidth);
+  appendJsonString(entry.name, kNameWidth);
+  appendJsonNumber(pointNumber(formatPriceText(entry.earlierPrice)).view());
+  jsonRow_.push_back(']');
+  if (part_ == Part::kLaterRows) {
+    out_.print("\n],\"dropped\":[\n%s", PlainText{jsonRow_});
+  } else {
+    out_.print(",\n%s", PlainText{jsonRow_});
+  }
+  part_ = Part::kDroppedRows;
+  ++dropped_;
 }
 
 void PageReport::writeMovers(const TopMovers& top) {
-  endDroppedTable();
+  endData();
   out_.print(
       "<section aria-labelledby=\"movers-heading\">\n<h2 id=\"movers-heading\">Movers</h2>\n"
       "<p class=\"note\">Shares and indices in both lists by the number of places that their rank moved: "
@@ -383,11 +485,11 @@ void PageReport::writeChangeLeader(const char* label, const Leader& leader) {
 
 void PageReport::writeSummary() {
   out_.print("<section class=\"summary\" aria-labelledby=\"summary-heading\">\n<h2 id=\"summary-heading\">Summary</h2>\n<dl>\n");
-  out_.print("<dt>Entries on ");
+  out_.print("<dt>Entries on <span class=\"date\">");
   writeDate(earlier_);
-  out_.print("<dd>%u\n<dt>Entries on ", static_cast<unsigned>(entryCount_));
+  out_.print("</span><dd>%u\n<dt>Entries on <span class=\"date\">", static_cast<unsigned>(entryCount_));
   writeDate(later_);
-  out_.print("<dd>%u\n", rows_);
+  out_.print("</span><dd>%u\n", rows_);
   out_.print("<dt>In both lists<dd>%u\n<dt>New<dd>%u\n<dt>Dropped<dd>%u\n", matched_, rows_ - matched_, dropped_);
   writeRankLeader("Largest rise", rise_, "\u25B2");
   writeRankLeader("Largest fall", fall_, "\u25BC");
@@ -397,9 +499,9 @@ void PageReport::writeSummary() {
 }
 
 bool PageReport::close() {
-  endDroppedTable();
+  endData();
   writeSummary();
-  out_.print("</main>\n%s</body>\n</html>\n", kSortScript);
+  out_.print("</main>\n<script>\n%s</script>\n</body>\n</html>\n", kPageScript);
   return out_.close();
 }
 
