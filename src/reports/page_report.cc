@@ -21,6 +21,21 @@ struct PageCharacter {
   std::uint8_t size;
 };
 
+// A byte as a character of the page's text: its code page 850 character in
+// UTF-8, or U+FFFD for the C0 controls other than TAB, LF, FF and CR and for
+// DEL, which the text of an HTML page may not hold.
+constexpr PageCharacter textCharacterOf(unsigned char c) {
+  PageCharacter character{};
+  if ((c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') || c == 0x7F) {
+    for (const char byte : {'\xEF', '\xBF', '\xBD'}) character.bytes[character.size++] = byte;
+    return character;
+  }
+  const Utf8Sequence& utf8 = kCodePage850Utf8[c];
+  for (std::uint8_t i = 0; i < utf8.size; ++i) character.bytes[i] = utf8.bytes[i];
+  character.size = utf8.size;
+  return character;
+}
+
 constexpr PageCharacter pageCharacterOf(unsigned char c) {
   const auto of = [](const char* text) {
     PageCharacter character{};
@@ -44,14 +59,7 @@ constexpr PageCharacter pageCharacterOf(unsigned char c) {
     default:
       break;
   }
-  // C0 controls other than TAB, LF, FF and CR, and DEL, are not allowed in
-  // the text of an HTML page.
-  if ((c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') || c == 0x7F) return of("\xEF\xBF\xBD");
-  const Utf8Sequence& utf8 = kCodePage850Utf8[c];
-  PageCharacter character{};
-  for (std::uint8_t i = 0; i < utf8.size; ++i) character.bytes[i] = utf8.bytes[i];
-  character.size = utf8.size;
-  return character;
+  return textCharacterOf(c);
 }
 
 // The page text of every byte, made at compile time: a name is converted
@@ -113,8 +121,7 @@ constexpr PageCharacter jsonCharacterOf(unsigned char c) {
     default:
       break;
   }
-  // Every other control character is shown as the page text shows it.
-  return pageCharacterOf(c);
+  return textCharacterOf(c);
 }
 
 constexpr std::array<PageCharacter, 256> kJsonCharacters = [] {
