@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/fixed_decimal.h"
 #include "reports/code_page_850.h"
 #include "reports/page_script.h"
 #include "reports/page_style.h"
@@ -20,6 +21,8 @@ struct PageCharacter {
   char bytes[7];
   std::uint8_t size;
 };
+// Copied whole, as one word, with the size byte as slack behind the text.
+static_assert(sizeof(PageCharacter) == 8);
 
 // A byte as a character of the page's text: its code page 850 character in
 // UTF-8, or U+FFFD for the C0 controls other than TAB, LF, FF and CR and for
@@ -142,12 +145,12 @@ constexpr std::array<bool, 256> kUnchangedInPage = unchangedBytes(kPageCharacter
 constexpr std::array<bool, 256> kUnchangedInJson = unchangedBytes(kJsonCharacters);
 
 // Writes the text of every byte of `bytes` from `characters` into `buffer`,
-// which has room for six bytes a byte and one more; returns the size.
+// which has room for six bytes a byte and two more; returns the size.
 std::size_t convertBytes(std::string_view bytes, const std::array<PageCharacter, 256>& characters, char* buffer) {
   char* out = buffer;
   for (const char c : bytes) {
     const PageCharacter& character = characters[static_cast<unsigned char>(c)];
-    std::memcpy(out, character.bytes, sizeof character.bytes);
+    std::memcpy(out, &character, sizeof character);
     out += character.size;
   }
   return static_cast<std::size_t>(out - buffer);
@@ -173,6 +176,94 @@ bool isZeroText(std::string_view text) {
   return digits;
 }
 
+// One row of the page's data, made in place: "[", the fields separated by
+// commas, "]". Sized for the longest row: a rank, a code and a name of
+// six bytes a byte, three number texts in quotation marks, the direction,
+// and the slack of the fixed-size copies of the characters.
+class JsonRow {
+ public:
+  explicit JsonRow(std::uint32_t rank) {
+    *end_++ = '[';
+    end_ = std::to_chars(end_, end_ + 10, rank).ptr;
+  }
+
+  // A code or name as a JSON string.
+  void addText(std::string_view text) {
+    *end_++ = ',';
+    *end_++ = '"';
+    end_ += convertBytes(text, kJsonCharacters, end_);
+    *end_++ = '"';
+  }
+  void addText(const char* field, std::size_t width) { addText(std::string_view(field, strnlen(field, width))); }
+
+  // A number text as a JSON number where it fits, otherwise as a string
+  // (its characters need no escape).
+  void addNumber(const NumberText& number) {
+    const std::string_view text = number.view();
+    *end_++ = ',';
+    if (fitsJsonNumber(text)) {
+      // A number that fits has at most 17 characters, and a number text
+      // holds many more bytes: one copy of fixed size is quicker than a
+      // call to copy the exact count.
+      static_assert(NumberText::kCapacity >= 17);
+      std::memcpy(end_, number.c_str(), 17);
+      end_ += text.size();
+      return;
+    }
+    *end_++ = '"';
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+    *end_++ = '"';
+  }
+
+  void addLiteral(std::string_view text) {
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+  }
+
+  // The row, closed.
+  std::string_view finish() {
+    *end_++ = ']';
+    return {buffer_, static_cast<std::size_t>(end_ - buffer_)};
+  }
+
+ private:
+  static constexpr std::size_t kSize =
+      1 + 10 + 2 * (3 + kNameWidth * 6) + 3 * (3 + kFixedDecimalCapacity) + 3 + 1 + sizeof(PageCharacter);
+  // Written before it is read, so left uninitialised: one is made per row.
+  char buffer_[kSize];
+  char* end_ = buffer_;
+};
+
+// The data of a later-list row: its earlier rank (0 for a new share), code,
+// name, price and, when matched, the earlier price, the change (null when
+// none can be computed) and, where the two price texts do not tell the
+// direction of the price, 1 (up) or -1 (down).
+JsonRow laterRowData(const ExtraRow& line) {
+  const RankingRow& row = line.row;
+  JsonRow json(row.earlierRank);
+  json.addText(line.code, kCodeWidth);
+  json.addText(row.name);
+  json.addNumber(line.price);
+  if (!row.matched()) return json;
+  json.addNumber(line.earlierPrice);
+  if (line.change.size() == 0) {
+    json.addLiteral(",null");
+  } else {
+    json.addNumber(line.change);
+  }
+  // Rounded to their decimals, two prices that differ can show the same
+  // value; the script then learns the direction from here.
+  const std::string_view now = line.price.view();
+  const std::string_view then = line.earlierPrice.view();
+  if (now == then || (isZeroText(now) && isZeroText(then))) {
+    const PriceDirection direction = priceDirection(row);
+    if (direction == PriceDirection::kUp) json.addLiteral(",1");
+    if (direction == PriceDirection::kDown) json.addLiteral(",-1");
+  }
+  return json;
+}
+
 }  // namespace
 
 PageText pageText(const char* text, std::size_t width) {
@@ -188,30 +279,15 @@ JsonText jsonText(const char* text, std::size_t width) {
 }
 
 bool fitsJsonNumber(std::string_view text) {
-  std::size_t at = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (negative) ++at;
-  // JSON's integer part: 0, or a digit 1 to 9 and more digits.
-  const std::size_t integerStart = at;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-  const std::size_t integerDigits = at - integerStart;
-  if (integerDigits == 0 || (integerDigits > 1 && text[integerStart] == '0')) return false;
-  if (at < text.size() && text[at] == '.') {
-    const std::size_t fractionStart = ++at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-    if (at == fractionStart) return false;
-  }
-  if (at != text.size()) return false;
-  // Significant digits: from the first that is not 0 to the end.
-  std::size_t significant = 0;
-  bool leading = true;
-  for (std::size_t i = integerStart; i < text.size(); ++i) {
-    if (text[i] == '.') continue;
-    leading &= text[i] == '0';
-    if (!leading) ++significant;
-  }
-  if (significant > 15) return false;
-  return !(negative && significant == 0);
+  const bool negative = text.starts_with('-');
+  const std::size_t sign = negative ? 1 : 0;
+  // "nan" and "infinity" begin with a letter.
+  if (text.size() <= sign || text[sign] < '0' || text[sign] > '9') return false;
+  // Two or three decimals: a text of 16 characters or fewer (and a sign)
+  // has at most 15 digits, and a longer one has more than 15 significant
+  // digits, as its integer part has at least 12.
+  if (text.size() - sign > 16) return false;
+  return !(negative && isZeroText(text));
 }
 
 PageReport::PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate, std::int32_t laterDate,
@@ -245,6 +321,7 @@ void PageReport::writeHead() {
       "<option value=\"fell\">fell</option><option value=\"unchanged\">unchanged</option>"
       "<option value=\"new\">new</option><option value=\"dropped\">dropped</option></select></label>\n"
       "<label class=\"columns\"><input type=\"checkbox\" id=\"all-columns\"> All columns</label>\n</div>\n"
+      "<p class=\"note\">Choose a column heading to sort by it, once more for the reverse order.</p>\n"
       "<p class=\"count\" id=\"count\" aria-live=\"polite\"></p>\n");
   out_.print(
       "<div class=\"wide\"><table class=\"ranking\" id=\"ranking\">\n<thead><tr>"
@@ -263,13 +340,10 @@ void PageReport::writeHead() {
       "<button type=\"button\" id=\"last-page\">Last</button></div>\n</div>\n");
   // The first rows for readers without scripts.
   out_.print(
-      "<noscript>\n<p class=\"note\">The full table, with sorting, search and filters, needs scripts; "
-      "here are its first %u rows in rank order.</p>\n"
-      "<div class=\"wide\"><table class=\"ranking\" id=\"first-rows\">\n<thead><tr>"
+      "<noscript>\n<div class=\"wide\"><table class=\"ranking\" id=\"first-rows\">\n<thead><tr>"
       "<th scope=\"col\">Rank now</th><th scope=\"col\">Rank then</th><th scope=\"col\">Rank change</th>"
       "<th scope=\"col\">Name</th><th scope=\"col\">Code</th><th scope=\"col\">Price now</th>"
-      "<th scope=\"col\">Price then</th><th scope=\"col\">Change</th></tr></thead>\n<tbody>\n",
-      kFirstRows);
+      "<th scope=\"col\">Price then</th><th scope=\"col\">Change</th></tr></thead>\n<tbody>\n");
 }
 
 void PageReport::writeDate(const ReportDate& date) {
@@ -282,14 +356,17 @@ void PageReport::writeRow(const ExtraRow& line) {
   // The rank change in places.
   const std::uint32_t places =
       row.earlierRank > row.laterRank ? row.earlierRank - row.laterRank : row.laterRank - row.earlierRank;
-  appendJsonRow(line);
+  // The row after the first rows ends their table, which then says that
+  // more rows follow.
+  if (rows_ == kFirstRows + 1) endFirstRows();
+  JsonRow json = laterRowData(line);
+  const std::string_view data = json.finish();
   if (part_ == Part::kFirstRows) {
     writeFirstRow(line, places);
     pending_.append(rows_ == 1 ? "\n" : ",\n");
-    pending_.append(jsonRow_);
-    if (rows_ == kFirstRows) endFirstRows();
+    pending_.append(data);
   } else {
-    out_.print(",\n%s", PlainText{jsonRow_});
+    out_.print(",\n%s", PlainText{data});
   }
   if (!row.matched()) return;
   ++matched_;
@@ -342,7 +419,18 @@ void PageReport::writeFirstRow(const ExtraRow& line, std::uint32_t places) {
 void PageReport::endFirstRows() {
   if (part_ != Part::kFirstRows) return;
   part_ = Part::kLaterRows;
-  out_.print("</tbody></table></div>\n</noscript>\n");
+  out_.print("</tbody></table></div>\n");
+  if (rows_ > kFirstRows) {
+    out_.print(
+        "<p class=\"note\">The first %u rows in rank order. The full table, with every row, sorting, search and "
+        "filters, needs scripts.</p>\n",
+        kFirstRows);
+  } else {
+    out_.print(
+        "<p class=\"note\">The rows in rank order. The full table, with the dropped shares, sorting, search and "
+        "filters, needs scripts.</p>\n");
+  }
+  out_.print("</noscript>\n");
   out_.print("<script type=\"application/json\" id=\"page-data\">{\"later\":[%s", CheckedText{pending_, true});
   // The first rows' data is not needed again.
   std::string().swap(pending_);
@@ -356,68 +444,17 @@ void PageReport::endData() {
   part_ = Part::kAfterData;
 }
 
-// A later-list row of the data, into jsonRow_: its earlier rank (0 for a
-// new share), code, name, price and, when matched, the earlier price, the
-// change (null when none can be computed) and, where the two price texts
-// do not tell the direction of the price, 1 (up) or -1 (down).
-void PageReport::appendJsonRow(const ExtraRow& line) {
-  const RankingRow& row = line.row;
-  jsonRow_.assign("[");
-  char rank[10];
-  jsonRow_.append(rank, std::to_chars(rank, rank + sizeof rank, row.earlierRank).ptr);
-  appendJsonString(line.code, kCodeWidth);
-  appendJsonString(row.name.data(), kNameWidth);
-  appendJsonNumber(line.price.view());
-  if (row.matched()) {
-    appendJsonNumber(line.earlierPrice.view());
-    if (line.change.size() == 0) {
-      jsonRow_.append(",null");
-    } else {
-      appendJsonNumber(line.change.view());
-    }
-    // Rounded to their decimals, two prices that differ can show the same
-    // value; the script then learns the direction from here.
-    const std::string_view now = line.price.view();
-    const std::string_view then = line.earlierPrice.view();
-    const bool sameValue = now == then || (isZeroText(now) && isZeroText(then));
-    const PriceDirection direction = priceDirection(row);
-    if (sameValue && direction == PriceDirection::kUp) jsonRow_.append(",1");
-    if (sameValue && direction == PriceDirection::kDown) jsonRow_.append(",-1");
-  }
-  jsonRow_.push_back(']');
-}
-
-void PageReport::appendJsonString(const char* text, std::size_t width) {
-  jsonRow_.append(",\"");
-  jsonRow_.append(jsonText(text, width).view());
-  jsonRow_.push_back('"');
-}
-
-void PageReport::appendJsonNumber(std::string_view text) {
-  jsonRow_.push_back(',');
-  if (fitsJsonNumber(text)) {
-    jsonRow_.append(text);
-    return;
-  }
-  // Any other number text is a string of characters that need no escape.
-  jsonRow_.push_back('"');
-  jsonRow_.append(text);
-  jsonRow_.push_back('"');
-}
-
 void PageReport::writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) {
   endFirstRows();
-  jsonRow_.assign("[");
-  char rank[10];
-  jsonRow_.append(rank, std::to_chars(rank, rank + sizeof rank, earlierRank).ptr);
-  appendJsonString(entry.code, kCodeWidth);
-  appendJsonString(entry.name, kNameWidth);
-  appendJsonNumber(pointNumber(formatPriceText(entry.earlierPrice)).view());
-  jsonRow_.push_back(']');
+  JsonRow json(earlierRank);
+  json.addText(entry.code, kCodeWidth);
+  json.addText(entry.name, kNameWidth);
+  json.addNumber(pointNumber(formatPriceText(entry.earlierPrice)));
+  const std::string_view data = json.finish();
   if (part_ == Part::kLaterRows) {
-    out_.print("\n],\"dropped\":[\n%s", PlainText{jsonRow_});
+    out_.print("\n],\"dropped\":[\n%s", PlainText{data});
   } else {
-    out_.print(",\n%s", PlainText{jsonRow_});
+    out_.print(",\n%s", PlainText{data});
   }
   part_ = Part::kDroppedRows;
   ++dropped_;

@@ -27,8 +27,8 @@ namespace tollvane {
 // A code or name as page text: converted from code page 850 to UTF-8, with
 // &, <, >, " and ' as character references and every control character that
 // HTML does not allow in text (all of C0 but TAB, LF, FF and CR, and DEL) as
-// U+FFFD. "&quot;" is the longest text of one byte; one byte more than the
-// text and its terminator is room for the fixed-size copies that fill it.
+// U+FFFD. "&quot;" is the longest text of one byte; two bytes more than the
+// longest text are room for the eight-byte copies that fill it.
 using PageText = ConvertedText<kNameWidth * 6 + 2>;
 
 // The page text of `text`: its bytes up to a NUL, at most `width` of them.
@@ -39,17 +39,19 @@ PageText pageText(const char* text, std::size_t width);
 // backslash escaped, "<" as \u003c (so that no "</script" or "<!--" can end
 // or change the element the data is in), TAB, LF, FF and CR as \t, \n, \f and
 // \r, and the other control characters as U+FFFD, as in the page text.
-// "\u003c" is the longest text of one byte.
+// "\u003c" is the longest text of one byte; the size is that of PageText.
 using JsonText = ConvertedText<kNameWidth * 6 + 2>;
 
 // The JSON string content of `text`: its bytes up to a NUL, at most `width`.
 JsonText jsonText(const char* text, std::size_t width);
 
-// Whether a number text of the page ("12.50", "-6.17", "nan", "infinity")
-// can stand in the data as a JSON number that the page's script prints back
-// as the same text: a finite number in JSON's form with at most 15
-// significant digits, which a double keeps, and not a negative zero, whose
-// sign a script would not print. Any other goes in as a string.
+// Whether a number text of the page can stand in the data as a JSON number
+// that the page's script prints back as the same text. The texts are those
+// of prices and changes with a decimal point: "nan", "infinity", or digits,
+// a point and two or three decimals, each maybe with a minus. A number fits
+// when it has at most 15 significant digits, which a double keeps, and is
+// not a negative zero, whose sign a script would not print. Any other goes
+// in as a string.
 bool fitsJsonNumber(std::string_view text);
 
 class PageReport final : public ExtraReport {
@@ -88,10 +90,6 @@ class PageReport final : public ExtraReport {
   void endFirstRows();
   // Ends the data; from then on nothing more is written into it.
   void endData();
-  void appendJsonRow(const ExtraRow& line);
-  void appendDroppedJsonRow(const ShareRecord& entry, std::uint32_t earlierRank);
-  void appendJsonString(const char* text, std::size_t width);
-  void appendJsonNumber(std::string_view text);
   void writeMoversOrder(const char* heading, std::span<const MoverEntry> entries, int wanted);
   void writeSummary();
   void writeRankLeader(const char* label, const Leader& leader, const char* arrow);
@@ -111,8 +109,6 @@ class PageReport final : public ExtraReport {
   Part part_ = Part::kFirstRows;
   // The data of the first rows, written behind their table.
   std::string pending_;
-  // The JSON of one row, made before it is written or held.
-  std::string jsonRow_;
   Leader rise_;
   Leader fall_;
   Leader gain_;

@@ -160,10 +160,11 @@ TEST(FitsJsonNumber, TakesTheTextsThatAScriptPrintsBack) {
       {"0.00", true},
       {"-6.17", true},
       {"-0.01", true},
+      {"0.001", true},
+      {"-999999999999.999", true},
       {"1000", true},
       {"999999999999.999", true},   // 15 significant digits
       {"1000000000000.000", false},  // 16
-      {"0.000000000000001", true},  // leading zeros do not count
       {"1152921504606847000.000", false},
       {"-0.00", false},  // a negative zero: a script prints no sign
       {"-0.000", false},
@@ -173,10 +174,6 @@ TEST(FitsJsonNumber, TakesTheTextsThatAScriptPrintsBack) {
       {"-infinity", false},
       {"", false},
       {"-", false},
-      {"01.5", false},  // not JSON's form
-      {".5", false},
-      {"5.", false},
-      {"1e5", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -333,6 +330,19 @@ TEST_F(PageOfRun, ShowsTheFirstRowsAsHtmlAndEveryRowAsData) {
   EXPECT_NE(data.find(",\r\n[200,\"C200\",\"N\",1.00,1.00,0.00],\r\n[201,\"C201\","), std::string::npos);
   EXPECT_NE(data.find("\r\n[250,\"C250\",\"N\",1.00,1.00,0.00]\r\n],\"dropped\":[\r\n]}"), std::string::npos);
   EXPECT_LT(page.find("</noscript>"), page.find(kDataStart));
+  EXPECT_NE(between(page, "</table></div>\r\n", "</noscript>")
+                .find("The first 200 rows in rank order. The full table, with every row, sorting, search and filters, "
+                      "needs scripts."),
+            std::string::npos);
+
+  // Exactly as many rows as the table takes: no row is said to be missing.
+  list.clear();
+  for (std::uint32_t i = 1; i <= PageReport::kFirstRows; ++i) list += quoteLine("C" + std::to_string(i), "N", "1");
+  const std::string full = pageOf(list, list);
+  EXPECT_EQ(count(firstRowsOf(full), "<tr"), PageReport::kFirstRows);
+  EXPECT_EQ(count(dataOf(full), "\r\n["), PageReport::kFirstRows);
+  EXPECT_NE(between(full, "</table></div>\r\n", "</noscript>").find("The rows in rank order. The full table"),
+            std::string::npos);
 }
 
 // The change follows the price movement also from a negative earlier price,
