@@ -111,11 +111,56 @@
         const number = columns[column](i);
         if (number === null) group[i] = 2;
         else if (Number.isNaN(number)) group[i] = 1;
-        else value[i] = number;
+        // -0 + 0 is 0: the two zeros are equal keys.
+        else value[i] = number + 0;
       }
     }
     keys[column] = {value, group};
     return keys[column];
+  };
+
+  // The rows `rows` (in rank order) ordered by their numbers in `value`:
+  // a stable radix sort on the bits of each double, turned so that their
+  // order as unsigned integers is that of the numbers (or its reverse), in
+  // four passes of 16 bits. Stable, so equal keys keep the rank order.
+  const numberOrder = (value, rows, descending) => {
+    const n = rows.length;
+    const words = new Uint32Array(value.buffer);
+    const low = new Uint32Array(n);
+    const high = new Uint32Array(n);
+    for (let k = 0; k < n; ++k) {
+      let lo = words[2 * rows[k]];
+      let hi = words[2 * rows[k] + 1];
+      if (hi & 0x80000000) {
+        hi = ~hi;
+        lo = ~lo;
+      } else {
+        hi ^= 0x80000000;
+      }
+      if (descending) {
+        hi = ~hi;
+        lo = ~lo;
+      }
+      low[k] = lo;
+      high[k] = hi;
+    }
+    let order = new Uint32Array(n);
+    for (let k = 0; k < n; ++k) order[k] = k;
+    let next = new Uint32Array(n);
+    const counts = new Uint32Array(65537);
+    for (let pass = 0; pass < 4; ++pass) {
+      const key = pass < 2 ? low : high;
+      const shift = pass % 2 === 0 ? 0 : 16;
+      counts.fill(0);
+      for (let k = 0; k < n; ++k) ++counts[((key[order[k]] >>> shift) & 0xffff) + 1];
+      // A pass whose digits are all equal changes nothing.
+      if (counts.some(c => c === n)) continue;
+      for (let d = 1; d < 65537; ++d) counts[d] += counts[d - 1];
+      for (let k = 0; k < n; ++k) next[counts[(key[order[k]] >>> shift) & 0xffff]++] = order[k];
+      [order, next] = [next, order];
+    }
+    for (let k = 0; k < n; ++k) order[k] = rows[order[k]];
+    return order;
   };
 
   // Every row index in the order of `column`; equal keys keep the rank
@@ -126,20 +171,25 @@
     const nans = [];
     const empty = [];
     for (let i = 0; i < total; ++i) (group[i] === 0 ? valued : group[i] === 1 ? nans : empty).push(i);
-    let compare;
+    let numbers = value;
     if (textColumn(column)) {
-      compare = descending
-        ? (a, b) => (value[a] > value[b] ? -1 : value[a] < value[b] ? 1 : a - b)
-        : (a, b) => (value[a] < value[b] ? -1 : value[a] > value[b] ? 1 : a - b);
-    } else {
-      // Infinity - Infinity is NaN, which counts as equal here.
-      compare = descending ? (a, b) => value[b] - value[a] || a - b : (a, b) => value[a] - value[b] || a - b;
+      // Texts are ordered by the place of their folded text among the
+      // different ones, sorted by the engine's own comparison of code units.
+      const keys = keysOf(column);
+      if (!keys.places) {
+        const distinct = [...new Set(value)].sort();
+        const place = new Map();
+        distinct.forEach((text, at) => place.set(text, at));
+        keys.places = new Float64Array(total);
+        for (let i = 0; i < total; ++i) keys.places[i] = place.get(value[i]);
+      }
+      numbers = keys.places;
     }
-    valued.sort(compare);
+    const ordered = numberOrder(numbers, valued, descending);
     const order = new Uint32Array(total);
-    order.set(valued);
-    order.set(nans, valued.length);
-    order.set(empty, valued.length + nans.length);
+    order.set(ordered);
+    order.set(nans, ordered.length);
+    order.set(empty, ordered.length + nans.length);
     return order;
   };
 
