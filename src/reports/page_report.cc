@@ -186,6 +186,9 @@ class JsonRow {
     *end_++ = '[';
     end_ = std::to_chars(end_, end_ + 10, rank).ptr;
   }
+  // It points into itself.
+  JsonRow(const JsonRow&) = delete;
+  JsonRow& operator=(const JsonRow&) = delete;
 
   // A code or name as a JSON string.
   void addText(std::string_view text) {
@@ -235,17 +238,16 @@ class JsonRow {
   char* end_ = buffer_;
 };
 
-// The data of a later-list row: its earlier rank (0 for a new share), code,
-// name, price and, when matched, the earlier price, the change (null when
+// The data of a later-list row after its earlier rank (0 for a new share):
+// its code, name, price and, when matched, the earlier price, the change (null when
 // none can be computed) and, where the two price texts do not tell the
 // direction of the price, 1 (up) or -1 (down).
-JsonRow laterRowData(const ExtraRow& line) {
+void addLaterRowData(const ExtraRow& line, JsonRow& json) {
   const RankingRow& row = line.row;
-  JsonRow json(row.earlierRank);
   json.addText(line.code, kCodeWidth);
   json.addText(row.name);
   json.addNumber(line.price);
-  if (!row.matched()) return json;
+  if (!row.matched()) return;
   json.addNumber(line.earlierPrice);
   if (line.change.size() == 0) {
     json.addLiteral(",null");
@@ -261,7 +263,6 @@ JsonRow laterRowData(const ExtraRow& line) {
     if (direction == PriceDirection::kUp) json.addLiteral(",1");
     if (direction == PriceDirection::kDown) json.addLiteral(",-1");
   }
-  return json;
 }
 
 }  // namespace
@@ -359,7 +360,8 @@ void PageReport::writeRow(const ExtraRow& line) {
   // The row after the first rows ends their table, which then says that
   // more rows follow.
   if (rows_ == kFirstRows + 1) endFirstRows();
-  JsonRow json = laterRowData(line);
+  JsonRow json(row.earlierRank);
+  addLaterRowData(line, json);
   const std::string_view data = json.finish();
   if (part_ == Part::kFirstRows) {
     writeFirstRow(line, places);

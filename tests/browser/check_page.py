@@ -292,6 +292,14 @@ def check_finding(checks, browser, rows):
     shown = [cells[:2] for cells in json.loads(browser.evaluate(ALL_ROWS))]
     checks.check(shown == [rows.identity(i) for i in expected], "search and status filter together",
                  f"{len(shown)} shown, {len(expected)} expected")
+    # Sorting keeps the search and the filter, in the new order.
+    browser.evaluate(CLICK % json.dumps("Price now"))
+    shown = [cells[:2] for cells in json.loads(browser.evaluate(ALL_ROWS))]
+    found = set(expected)
+    in_order = [i for i in rows.order(5, False) if i in found]
+    checks.check(shown == [rows.identity(i) for i in in_order], "a sort keeps the search and the filter",
+                 f"{len(shown)} shown, {len(in_order)} expected")
+    browser.evaluate(CLICK % json.dumps("Rank now"))
     live = browser.evaluate("document.getElementById('count').getAttribute('aria-live')")
     checks.check(live == "polite", "the count line is an aria-live region", f"{live}")
     type_text(browser, "")

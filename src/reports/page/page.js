@@ -304,6 +304,8 @@
       sorted = sortedBy(column, descending);
       heads.forEach(other => other.removeAttribute('aria-sort'));
       head.setAttribute('aria-sort', descending ? 'descending' : 'ascending');
+      // The rows found so far are in the old order: filter the new one.
+      shown = sorted;
       filteredBy = {query: '', status: 'all'};
       filter();
       draw(pageSize);
