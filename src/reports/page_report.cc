@@ -182,6 +182,11 @@ bool isZeroText(std::string_view text) {
 // and the slack of the fixed-size copies of the characters.
 class JsonRow {
  public:
+  // A row that begins with the rank `digits`.
+  explicit JsonRow(std::string_view digits) {
+    *end_++ = '[';
+    addLiteral(digits);
+  }
   explicit JsonRow(std::uint32_t rank) {
     *end_++ = '[';
     end_ = std::to_chars(end_, end_ + 10, rank).ptr;
@@ -360,7 +365,8 @@ void PageReport::writeRow(const ExtraRow& line) {
   // The row after the first rows ends their table, which then says that
   // more rows follow.
   if (rows_ == kFirstRows + 1) endFirstRows();
-  JsonRow json(row.earlierRank);
+  // The digits of the earlier rank are made already; a new share's is 0.
+  JsonRow json(row.matched() ? row.earlierRankText.plain().text : std::string_view("0"));
   addLaterRowData(line, json);
   const std::string_view data = json.finish();
   if (part_ == Part::kFirstRows) {
