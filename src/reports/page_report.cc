@@ -166,16 +166,6 @@ PriceDirection priceDirection(const RankingRow& row) {
   return row.laterPrice == row.earlierPrice ? PriceDirection::kEqual : PriceDirection::kNone;
 }
 
-// Whether a number text has only zeros for digits ("0.00", "-0.00").
-bool isZeroText(std::string_view text) {
-  bool digits = false;
-  for (const char c : text) {
-    if (c >= '1' && c <= '9') return false;
-    digits |= c == '0';
-  }
-  return digits;
-}
-
 // One row of the page's data, made in place: "[", the fields separated by
 // commas, "]". Sized for the longest row: a rank, a code and a name of
 // six bytes a byte, three number texts in quotation marks, the direction,
@@ -263,7 +253,7 @@ void addLaterRowData(const ExtraRow& line, JsonRow& json) {
   // value; the script then learns the direction from here.
   const std::string_view now = line.price.view();
   const std::string_view then = line.earlierPrice.view();
-  if (now == then || (isZeroText(now) && isZeroText(then))) {
+  if (now == then || (isZeroNumberText(now) && isZeroNumberText(then))) {
     const PriceDirection direction = priceDirection(row);
     if (direction == PriceDirection::kUp) json.addLiteral(",1");
     if (direction == PriceDirection::kDown) json.addLiteral(",-1");
@@ -282,18 +272,6 @@ JsonText jsonText(const char* text, std::size_t width) {
   return convertText<sizeof(JsonText::buffer)>(
       text, width, kUnchangedInJson,
       [](std::string_view bytes, char* buffer) { return convertBytes(bytes, kJsonCharacters, buffer); });
-}
-
-bool fitsJsonNumber(std::string_view text) {
-  const bool negative = text.starts_with('-');
-  const std::size_t sign = negative ? 1 : 0;
-  // "nan" and "infinity" begin with a letter.
-  if (text.size() <= sign || text[sign] < '0' || text[sign] > '9') return false;
-  // Two or three decimals: a text of 16 characters or fewer (and a sign)
-  // has at most 15 digits, and a longer one has more than 15 significant
-  // digits, as its integer part has at least 12.
-  if (text.size() - sign > 16) return false;
-  return !(negative && isZeroText(text));
 }
 
 PageReport::PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate, std::int32_t laterDate,

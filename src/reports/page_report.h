@@ -45,14 +45,34 @@ using JsonText = ConvertedText<kNameWidth * 6 + 2>;
 // The JSON string content of `text`: its bytes up to a NUL, at most `width`.
 JsonText jsonText(const char* text, std::size_t width);
 
+// Whether a number text has only zeros for digits ("0.00", "-0.00").
+inline bool isZeroNumberText(std::string_view text) {
+  bool digits = false;
+  for (const char c : text) {
+    if (c >= '1' && c <= '9') return false;
+    digits |= c == '0';
+  }
+  return digits;
+}
+
 // Whether a number text of the page can stand in the data as a JSON number
 // that the page's script prints back as the same text. The texts are those
 // of prices and changes with a decimal point: "nan", "infinity", or digits,
 // a point and two or three decimals, each maybe with a minus. A number fits
 // when it has at most 15 significant digits, which a double keeps, and is
 // not a negative zero, whose sign a script would not print. Any other goes
-// in as a string.
-bool fitsJsonNumber(std::string_view text);
+// in as a string. Inline, as every row asks it about three numbers.
+inline bool fitsJsonNumber(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  const std::size_t sign = negative ? 1 : 0;
+  // "nan" and "infinity" begin with a letter.
+  if (text.size() <= sign || text[sign] < '0' || text[sign] > '9') return false;
+  // Two or three decimals: a text of 16 characters or fewer (and a sign)
+  // has at most 15 digits, and a longer one has more than 15 significant
+  // digits, as its integer part has at least 12.
+  if (text.size() - sign > 16) return false;
+  return !(negative && isZeroNumberText(text));
+}
 
 class PageReport final : public ExtraReport {
  public:
