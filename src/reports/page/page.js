@@ -8,7 +8,7 @@
 // where the two price texts alone do not tell it. A dropped row is
 //   [earlierRank, code, name, earlierPrice].
 // A number is a JSON number where it gives back its text, otherwise its text
-// as a string ("nan", "-infinity", "-0.00", or one of many digits).
+// as a string ("nan", "-infinity", "-0.00", or one of more than 15 digits).
 'use strict';
 (() => {
   const dataElement = document.getElementById('page-data');
