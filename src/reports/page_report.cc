@@ -2,11 +2,15 @@
 #include "reports/page_report.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
 
+#include "platform/fixed_decimal.h"
 #include "reports/code_page_850.h"
+#include "reports/page_script.h"
+#include "reports/page_style.h"
 #include "reports/point_number.h"
 
 namespace tollvane {
@@ -17,6 +21,23 @@ struct PageCharacter {
   char bytes[7];
   std::uint8_t size;
 };
+// Copied whole, as one word, with the size byte as slack behind the text.
+static_assert(sizeof(PageCharacter) == 8);
+
+// A byte as a character of the page's text: its code page 850 character in
+// UTF-8, or U+FFFD for the C0 controls other than TAB, LF, FF and CR and for
+// DEL, which the text of an HTML page may not hold.
+constexpr PageCharacter textCharacterOf(unsigned char c) {
+  PageCharacter character{};
+  if ((c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') || c == 0x7F) {
+    for (const char byte : {'\xEF', '\xBF', '\xBD'}) character.bytes[character.size++] = byte;
+    return character;
+  }
+  const Utf8Sequence& utf8 = kCodePage850Utf8[c];
+  for (std::uint8_t i = 0; i < utf8.size; ++i) character.bytes[i] = utf8.bytes[i];
+  character.size = utf8.size;
+  return character;
+}
 
 constexpr PageCharacter pageCharacterOf(unsigned char c) {
   const auto of = [](const char* text) {
@@ -41,14 +62,7 @@ constexpr PageCharacter pageCharacterOf(unsigned char c) {
     default:
       break;
   }
-  // C0 controls other than TAB, LF, FF and CR, and DEL, are not allowed in
-  // the text of an HTML page.
-  if ((c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') || c == 0x7F) return of("\xEF\xBF\xBD");
-  const Utf8Sequence& utf8 = kCodePage850Utf8[c];
-  PageCharacter character{};
-  for (std::uint8_t i = 0; i < utf8.size; ++i) character.bytes[i] = utf8.bytes[i];
-  character.size = utf8.size;
-  return character;
+  return textCharacterOf(c);
 }
 
 // The page text of every byte, made at compile time: a name is converted
@@ -82,116 +96,182 @@ std::string_view rowClass(const RankingRow& row) {
   return kClasses[rank][price];
 }
 
-// The style sheet. A row of the ranking table has a class that names the
-// direction of its rank and then of its price; the arrows and colours of
-// the rank change and price change cells come from it, so that a row holds
-// no more than its figures.
-constexpr std::string_view kStyleSheet =
-      "<style>\n"
-      ":root{color-scheme:light dark;font-family:system-ui,sans-serif;line-height:1.4}\n"
-      "body{margin:0 auto;max-width:75rem;padding:0 1rem 2rem}\n"
-      "main{display:flex;flex-direction:column}\n"
-      "h1{order:-2;font-size:1.6rem;margin:1rem 0 .5rem}\n"
-      ".summary{order:-1}\n"
-      "h2{font-size:1.25rem;margin:1.5rem 0 .5rem}h3{font-size:1.05rem;margin:.5rem 0}\n"
-      ".wide{overflow-x:auto}\n"
-      "table{border-collapse:collapse;font-variant-numeric:tabular-nums}\n"
-      "th,td{padding:.2rem .6rem;border-bottom:1px solid #8886;text-align:left;vertical-align:top}\n"
-      "thead th{position:sticky;top:0;background:Canvas}\n"
-      "td.r,#ranking td:nth-child(-n+3),#ranking td:nth-child(n+6){text-align:right;white-space:nowrap}\n"
-      "th button{font:inherit;font-weight:bold;color:inherit;background:none;border:0;padding:0;"
-      "cursor:pointer;text-align:inherit}\n"
-      "th[aria-sort=ascending] button::after{content:\" \\2191\"}\n"
-      "th[aria-sort=descending] button::after{content:\" \\2193\"}\n"
-      // A row's class names the direction of its rank, then of its price.
-      "#ranking tr[class^=u] td:nth-child(3)::before,#ranking tr[class$=u] td:nth-child(8)::before"
-      "{content:\"\\25B2\\A0\"}\n"
-      "#ranking tr[class^=d] td:nth-child(3)::before,#ranking tr[class$=d] td:nth-child(8)::before"
-      "{content:\"\\25BC\\A0\"}\n"
-      "#ranking tr[class^=e] td:nth-child(3)::before,#ranking tr[class$=e] td:nth-child(8)::before"
-      "{content:\"=\\A0\"}\n"
-      "#ranking tr[class^=u] td:nth-child(3),#ranking tr[class$=u] td:nth-child(8),.u{color:#116329}\n"
-      "#ranking tr[class^=d] td:nth-child(3),#ranking tr[class$=d] td:nth-child(8),.d{color:#b3261e}\n"
-      "@media (prefers-color-scheme:dark){"
-      "#ranking tr[class^=u] td:nth-child(3),#ranking tr[class$=u] td:nth-child(8),.u{color:#7ee2a0}"
-      "#ranking tr[class^=d] td:nth-child(3),#ranking tr[class$=d] td:nth-child(8),.d{color:#ff9e94}}\n"
-      "dl{display:grid;grid-template-columns:max-content 1fr;gap:.2rem 1rem;margin:0}\n"
-      "dt{font-weight:bold}dd{margin:0}\n"
-      ".orders{display:grid;grid-template-columns:repeat(auto-fit,minmax(20rem,1fr));gap:0 2rem}\n"
-      ".bar{display:inline-block;width:8rem}\n"
-      ".bar span{display:block;height:.8rem;background:currentColor;min-width:2px;"
-      "-webkit-print-color-adjust:exact;print-color-adjust:exact}\n"
-      ".note{font-size:.9rem}\n"
-      "@media (max-width:40rem){body{padding:0 .5rem}th,td{padding:.15rem .3rem}"
-      ".bar{width:4rem}}\n"
-      "@media print{body{max-width:none;padding:0}.note,th button::after{display:none}"
-      "thead th{position:static}.wide{overflow:visible}}\n"
-      "</style>\n";
+// The JSON string content of one byte of a code or name: at most six bytes.
+constexpr PageCharacter jsonCharacterOf(unsigned char c) {
+  const auto of = [](const char* text) {
+    PageCharacter character{};
+    while (text[character.size] != '\0') {
+      character.bytes[character.size] = text[character.size];
+      ++character.size;
+    }
+    return character;
+  };
+  switch (c) {
+    case '"':
+      return of("\\\"");
+    case '\\':
+      return of("\\\\");
+    case '<':
+      return of("\\u003c");
+    case '\t':
+      return of("\\t");
+    case '\n':
+      return of("\\n");
+    case '\f':
+      return of("\\f");
+    case '\r':
+      return of("\\r");
+    default:
+      break;
+  }
+  return textCharacterOf(c);
+}
 
-// Sorts the ranking table by a click on a column heading, a second click
-// the other way round. Cells without a value go last; equal keys keep the
-// rank order.
-constexpr std::string_view kSortScript =
-      "<script>\n"
-      "(() => {\n"
-      "  const table = document.getElementById('ranking');\n"
-      "  const body = table.tBodies[0];\n"
-      "  const heads = [...table.tHead.rows[0].cells];\n"
-      "  // Per column: a number, or text for the name and the code.\n"
-      "  const kinds = 'nnnttnnn';\n"
-      "  const keyOf = (cell, kind) => {\n"
-      "    const text = cell.textContent.trim();\n"
-      "    if (kind === 't') return text;\n"
-      "    if (text.endsWith('infinity%') || text.endsWith('infinity')) return text.startsWith('-') ? -Infinity : Infinity;\n"
-      "    const number = parseFloat(text);\n"
-      "    return Number.isNaN(number) ? null : number;\n"
-      "  };\n"
-      "  heads.forEach((head, column) => {\n"
-      "    head.querySelector('button').addEventListener('click', () => {\n"
-      "      const descending = head.getAttribute('aria-sort') === 'ascending';\n"
-      "      const kind = kinds[column];\n"
-      "      const rows = [...body.rows].map(row => ({\n"
-      "        row, key: keyOf(row.cells[column], kind), rank: Number(row.cells[0].textContent)}));\n"
-      "      // Cells without a value go last; equal keys stay in rank order.\n"
-      "      rows.sort((a, b) => {\n"
-      "        if (a.key === null || b.key === null) {\n"
-      "          if (a.key === b.key) return a.rank - b.rank;\n"
-      "          return a.key === null ? 1 : -1;\n"
-      "        }\n"
-      "        let order = kind === 't' ? a.key.localeCompare(b.key) : (a.key < b.key ? -1 : a.key > b.key ? 1 : 0);\n"
-      "        if (descending) order = -order;\n"
-      "        return order || a.rank - b.rank;\n"
-      "      });\n"
-      "      heads.forEach(other => other.removeAttribute('aria-sort'));\n"
-      "      head.setAttribute('aria-sort', descending ? 'descending' : 'ascending');\n"
-      "      const sorted = document.createDocumentFragment();\n"
-      "      for (const entry of rows) sorted.appendChild(entry.row);\n"
-      "      body.appendChild(sorted);\n"
-      "    });\n"
-      "  });\n"
-      "})();\n"
-      "</script>\n";
-
-// The bytes that are their own page text: printable ASCII but the markup
-// characters.
-constexpr std::array<bool, 256> kUnchangedInPage = [] {
-  std::array<bool, 256> table{};
-  for (std::size_t c = 0x20; c < 0x7F; ++c) table[c] = kPageCharacters[c].size == 1;
+constexpr std::array<PageCharacter, 256> kJsonCharacters = [] {
+  std::array<PageCharacter, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = jsonCharacterOf(static_cast<unsigned char>(c));
   return table;
 }();
+
+// The bytes that are their own text: printable ASCII but the markup
+// characters (page text) or but the quotation mark, the backslash and "<"
+// (JSON).
+constexpr std::array<bool, 256> unchangedBytes(const std::array<PageCharacter, 256>& characters) {
+  std::array<bool, 256> table{};
+  for (std::size_t c = 0x20; c < 0x7F; ++c) table[c] = characters[c].size == 1;
+  return table;
+}
+constexpr std::array<bool, 256> kUnchangedInPage = unchangedBytes(kPageCharacters);
+constexpr std::array<bool, 256> kUnchangedInJson = unchangedBytes(kJsonCharacters);
+
+// Writes the text of every byte of `bytes` from `characters` into `buffer`,
+// which has room for six bytes a byte and two more; returns the size.
+std::size_t convertBytes(std::string_view bytes, const std::array<PageCharacter, 256>& characters, char* buffer) {
+  char* out = buffer;
+  for (const char c : bytes) {
+    const PageCharacter& character = characters[static_cast<unsigned char>(c)];
+    std::memcpy(out, &character, sizeof character);
+    out += character.size;
+  }
+  return static_cast<std::size_t>(out - buffer);
+}
+
+// The direction of a matched row's price: up, down, equal, or none when a
+// price is NaN.
+enum class PriceDirection { kUp, kDown, kEqual, kNone };
+
+PriceDirection priceDirection(const RankingRow& row) {
+  if (row.laterPrice > row.earlierPrice) return PriceDirection::kUp;
+  if (row.laterPrice < row.earlierPrice) return PriceDirection::kDown;
+  return row.laterPrice == row.earlierPrice ? PriceDirection::kEqual : PriceDirection::kNone;
+}
+
+// One row of the page's data, made in place: "[", the fields separated by
+// commas, "]". Sized for the longest row: a rank, a code and a name of
+// six bytes a byte, three number texts in quotation marks, the direction,
+// and the slack of the fixed-size copies of the characters.
+class JsonRow {
+ public:
+  // A row that begins with the rank `digits`.
+  explicit JsonRow(std::string_view digits) {
+    *end_++ = '[';
+    addLiteral(digits);
+  }
+  explicit JsonRow(std::uint32_t rank) {
+    *end_++ = '[';
+    end_ = std::to_chars(end_, end_ + 10, rank).ptr;
+  }
+  // It points into itself.
+  JsonRow(const JsonRow&) = delete;
+  JsonRow& operator=(const JsonRow&) = delete;
+
+  // A code or name as a JSON string.
+  void addText(std::string_view text) {
+    *end_++ = ',';
+    *end_++ = '"';
+    end_ += convertBytes(text, kJsonCharacters, end_);
+    *end_++ = '"';
+  }
+  void addText(const char* field, std::size_t width) { addText(std::string_view(field, strnlen(field, width))); }
+
+  // A number text as a JSON number where it fits, otherwise as a string
+  // (its characters need no escape).
+  void addNumber(const NumberText& number) {
+    const std::string_view text = number.view();
+    *end_++ = ',';
+    if (fitsJsonNumber(text)) {
+      // A number that fits has at most 17 characters, and a number text
+      // holds many more bytes: one copy of fixed size is quicker than a
+      // call to copy the exact count.
+      static_assert(NumberText::kCapacity >= 17);
+      std::memcpy(end_, number.c_str(), 17);
+      end_ += text.size();
+      return;
+    }
+    *end_++ = '"';
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+    *end_++ = '"';
+  }
+
+  void addLiteral(std::string_view text) {
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+  }
+
+  // The row, closed.
+  std::string_view finish() {
+    *end_++ = ']';
+    return {buffer_, static_cast<std::size_t>(end_ - buffer_)};
+  }
+
+ private:
+  static constexpr std::size_t kSize =
+      1 + 10 + 2 * (3 + kNameWidth * 6) + 3 * (3 + kFixedDecimalCapacity) + 3 + 1 + sizeof(PageCharacter);
+  // Written before it is read, so left uninitialised: one is made per row.
+  char buffer_[kSize];
+  char* end_ = buffer_;
+};
+
+// The data of a later-list row after its earlier rank (0 for a new share):
+// its code, name, price and, when matched, the earlier price, the change (null when
+// none can be computed) and, where the two price texts do not tell the
+// direction of the price, 1 (up) or -1 (down).
+void addLaterRowData(const ExtraRow& line, JsonRow& json) {
+  const RankingRow& row = line.row;
+  json.addText(line.code, kCodeWidth);
+  json.addText(row.name);
+  json.addNumber(line.price);
+  if (!row.matched()) return;
+  json.addNumber(line.earlierPrice);
+  if (line.change.size() == 0) {
+    json.addLiteral(",null");
+  } else {
+    json.addNumber(line.change);
+  }
+  // Rounded to their decimals, two prices that differ can show the same
+  // value; the script then learns the direction from here.
+  const std::string_view now = line.price.view();
+  const std::string_view then = line.earlierPrice.view();
+  if (now == then || (isZeroNumberText(now) && isZeroNumberText(then))) {
+    const PriceDirection direction = priceDirection(row);
+    if (direction == PriceDirection::kUp) json.addLiteral(",1");
+    if (direction == PriceDirection::kDown) json.addLiteral(",-1");
+  }
+}
 
 }  // namespace
 
 PageText pageText(const char* text, std::size_t width) {
-  return convertText<sizeof(PageText::buffer)>(text, width, kUnchangedInPage, [](std::string_view bytes, char* buffer) {
-    char* out = buffer;
-    for (const char c : bytes) {
-      const PageCharacter& character = kPageCharacters[static_cast<unsigned char>(c)];
-      std::memcpy(out, character.bytes, sizeof character.bytes);
-      out += character.size;
-    }
-    return static_cast<std::size_t>(out - buffer);
-  });
+  return convertText<sizeof(PageText::buffer)>(
+      text, width, kUnchangedInPage,
+      [](std::string_view bytes, char* buffer) { return convertBytes(bytes, kPageCharacters, buffer); });
+}
+
+JsonText jsonText(const char* text, std::size_t width) {
+  return convertText<sizeof(JsonText::buffer)>(
+      text, width, kUnchangedInJson,
+      [](std::string_view bytes, char* buffer) { return convertBytes(bytes, kJsonCharacters, buffer); });
 }
 
 PageReport::PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate, std::int32_t laterDate,
@@ -205,23 +285,30 @@ void PageReport::writeHead() {
   writeDate(earlier_);
   out_.print(" to ");
   writeDate(later_);
-  out_.print("</title>\n");
-  out_.print("%s", kStyleSheet);
-  out_.print("</head>\n<body>\n<main>\n");
-  out_.print("<h1>Tollvane: the quote lists of ");
+  out_.print("</title>\n<style>\n%s</style>\n</head>\n<body>\n<main>\n", kPageStyleSheet);
+  out_.print("<h1>Tollvane: the quote lists of <span class=\"date\">");
   writeDate(earlier_);
-  out_.print(" and ");
+  out_.print("</span> and <span class=\"date\">");
   writeDate(later_);
-  out_.print("</h1>\n");
-  out_.print("<section aria-labelledby=\"ranking-heading\">\n<h2 id=\"ranking-heading\">Ranking on ");
+  out_.print("</span></h1>\n");
+  out_.print("<section aria-labelledby=\"ranking-heading\">\n<h2 id=\"ranking-heading\">Ranking on <span class=\"date\">");
   writeDate(later_);
-  out_.print("</h2>\n");
+  out_.print("</span></h2>\n");
   out_.print(
       "<p class=\"note\">\u25B2 rose or gained, \u25BC fell or lost, = unchanged. The rank change is in "
-      "places (+ rose to a smaller rank number), the price change in percent. Click a column heading to "
-      "sort by it.</p>\n");
+      "places (+ rose to a smaller rank number), the price change in percent.</p>\n");
+  // The table that the script draws, hidden until it does.
   out_.print(
-      "<div class=\"wide\"><table id=\"ranking\">\n<thead><tr>"
+      "<div id=\"view\" hidden>\n<div class=\"controls\">\n"
+      "<label>Find <input type=\"search\" id=\"search\" placeholder=\"code or name\" autocomplete=\"off\"></label>\n"
+      "<label>Show <select id=\"status\"><option value=\"all\">all</option><option value=\"rose\">rose</option>"
+      "<option value=\"fell\">fell</option><option value=\"unchanged\">unchanged</option>"
+      "<option value=\"new\">new</option><option value=\"dropped\">dropped</option></select></label>\n"
+      "<label class=\"columns\"><input type=\"checkbox\" id=\"all-columns\"> All columns</label>\n</div>\n"
+      "<p class=\"note\">Choose a column heading to sort by it, once more for the reverse order.</p>\n"
+      "<p class=\"count\" id=\"count\" aria-live=\"polite\"></p>\n");
+  out_.print(
+      "<div class=\"wide\"><table class=\"ranking\" id=\"ranking\">\n<thead><tr>"
       "<th scope=\"col\" aria-sort=\"ascending\"><button type=\"button\">Rank now</button></th>"
       "<th scope=\"col\"><button type=\"button\">Rank then</button></th>"
       "<th scope=\"col\"><button type=\"button\">Rank change</button></th>"
@@ -229,7 +316,18 @@ void PageReport::writeHead() {
       "<th scope=\"col\"><button type=\"button\">Code</button></th>"
       "<th scope=\"col\"><button type=\"button\">Price now</button></th>"
       "<th scope=\"col\"><button type=\"button\">Price then</button></th>"
-      "<th scope=\"col\"><button type=\"button\">Change</button></th></tr></thead>\n<tbody>\n");
+      "<th scope=\"col\"><button type=\"button\">Change</button></th></tr></thead>\n<tbody></tbody></table></div>\n"
+      "<p class=\"print-only\" id=\"print-note\"></p>\n"
+      "<div class=\"pager\"><button type=\"button\" id=\"first-page\">First</button>"
+      "<button type=\"button\" id=\"previous-page\">Previous</button>"
+      "<button type=\"button\" id=\"next-page\">Next</button>"
+      "<button type=\"button\" id=\"last-page\">Last</button></div>\n</div>\n");
+  // The first rows for readers without scripts.
+  out_.print(
+      "<noscript>\n<div class=\"wide\"><table class=\"ranking\" id=\"first-rows\">\n<thead><tr>"
+      "<th scope=\"col\">Rank now</th><th scope=\"col\">Rank then</th><th scope=\"col\">Rank change</th>"
+      "<th scope=\"col\">Name</th><th scope=\"col\">Code</th><th scope=\"col\">Price now</th>"
+      "<th scope=\"col\">Price then</th><th scope=\"col\">Change</th></tr></thead>\n<tbody>\n");
 }
 
 void PageReport::writeDate(const ReportDate& date) {
@@ -239,33 +337,25 @@ void PageReport::writeDate(const ReportDate& date) {
 void PageReport::writeRow(const ExtraRow& line) {
   const RankingRow& row = line.row;
   ++rows_;
-  const PageText name = pageText(row.name.data(), kNameWidth);
-  const PageText codeText = pageText(line.code, kCodeWidth);
-  const NumberText& price = line.price;
-  if (!row.matched()) {
-    out_.print("<tr class=n><td>%s<td>\u2013<td>new<td>%s<td>%s<td>%s<td>\u2013<td>\u2013\n", row.laterRankText.plain(),
-               name.view(), codeText.view(), price.plain());
-    return;
-  }
-  ++matched_;
-  // The rank change in places: "+" rose (a smaller rank number), "-" fell.
-  const PlainText rankSign{row.earlierRank > row.laterRank   ? "+"
-                           : row.earlierRank < row.laterRank ? "-"
-                                                             : ""};
+  // The rank change in places.
   const std::uint32_t places =
       row.earlierRank > row.laterRank ? row.earlierRank - row.laterRank : row.laterRank - row.earlierRank;
-  const NumberText& earlierPrice = line.earlierPrice;
-  const NumberText& change = line.change;
-  out_.print("<tr class=%s><td>%s<td>%s<td>%s%u<td>%s<td>%s<td>%s<td>%s", PlainText{rowClass(row)},
-             row.laterRankText.plain(), row.earlierRankText.plain(), rankSign, places, name.view(), codeText.view(),
-             price.plain(), earlierPrice.plain());
-  if (change.size() == 0) {
-    out_.print("<td>\u2013\n");
+  // The row after the first rows ends their table, which then says that
+  // more rows follow.
+  if (rows_ == kFirstRows + 1) endFirstRows();
+  // The digits of the earlier rank are made already; a new share's is 0.
+  JsonRow json(row.matched() ? row.earlierRankText.plain().text : std::string_view("0"));
+  addLaterRowData(line, json);
+  const std::string_view data = json.finish();
+  if (part_ == Part::kFirstRows) {
+    writeFirstRow(line, places);
+    pending_.append(rows_ == 1 ? "\n" : ",\n");
+    pending_.append(data);
   } else {
-    // A gain shows its "+"; a change text that is negative has its "-".
-    const bool plus = row.laterPrice > row.earlierPrice && change[0] != '-';
-    out_.print("<td>%s%s%%\n", PlainText{plus ? "+" : ""}, change.plain());
+    out_.print(",\n%s", PlainText{data});
   }
+  if (!row.matched()) return;
+  ++matched_;
 
   // The summary's leaders: the first of equals wins, as in the movers.
   const auto keep = [&](Leader& leader, double value) {
@@ -275,7 +365,7 @@ void PageReport::writeRow(const ExtraRow& line) {
     leader.laterRank = row.laterRank;
     leader.places = places;
     leader.change = value;
-    leader.changeText = change;
+    leader.changeText = line.change;
   };
   if (row.earlierRank > row.laterRank && (!rise_.found || places > rise_.places)) keep(rise_, 0);
   if (row.earlierRank < row.laterRank && (!fall_.found || places > fall_.places)) keep(fall_, 0);
@@ -284,38 +374,80 @@ void PageReport::writeRow(const ExtraRow& line) {
   if (value < 0 && (!loss_.found || value < loss_.change)) keep(loss_, value);
 }
 
-void PageReport::writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) {
-  if (dropped_++ == 0) {
-    out_.print("</tbody></table></div>\n</section>\n");
-    out_.print("<section aria-labelledby=\"dropped-heading\">\n<h2 id=\"dropped-heading\">Dropped: in the list of ");
-    writeDate(earlier_);
-    out_.print(" only</h2>\n");
-    out_.print(
-        "<div class=\"wide\"><table>\n<thead><tr><th scope=\"col\">Rank then</th><th scope=\"col\">Name</th>"
-        "<th scope=\"col\">Code</th><th scope=\"col\">Price then</th></tr></thead>\n<tbody>\n");
-  }
-  const PageText name = pageText(entry.name, kNameWidth);
-  const PageText code = pageText(entry.code, kCodeWidth);
-  const NumberText price = pointNumber(formatPriceText(entry.earlierPrice));
-  out_.print("<tr><td class=\"r\">%u<td>%s<td>%s<td class=\"r\">%s\n", earlierRank, name.view(), code.view(),
-             price.view());
-}
-
-void PageReport::endDroppedTable() {
-  if (droppedDone_) return;
-  droppedDone_ = true;
-  if (dropped_ == 0) {
-    out_.print("</tbody></table></div>\n</section>\n");
-    out_.print(
-        "<section aria-labelledby=\"dropped-heading\">\n<h2 id=\"dropped-heading\">Dropped</h2>\n"
-        "<p>Every code of the earlier list is in the later list.</p>\n</section>\n");
+// One row of the table for readers without scripts.
+void PageReport::writeFirstRow(const ExtraRow& line, std::uint32_t places) {
+  const RankingRow& row = line.row;
+  const PageText name = pageText(row.name.data(), kNameWidth);
+  const PageText codeText = pageText(line.code, kCodeWidth);
+  const NumberText& price = line.price;
+  if (!row.matched()) {
+    out_.print("<tr class=n><td>%s<td>\u2013<td>new<td>%s<td>%s<td>%s<td>\u2013<td>\u2013\n", row.laterRankText.plain(),
+               name.view(), codeText.view(), price.plain());
     return;
   }
-  out_.print("</tbody></table></div>\n</section>\n");
+  // "+" rose (a smaller rank number), "-" fell.
+  const PlainText rankSign{row.earlierRank > row.laterRank   ? "+"
+                           : row.earlierRank < row.laterRank ? "-"
+                                                             : ""};
+  const NumberText& change = line.change;
+  out_.print("<tr class=%s><td>%s<td>%s<td>%s%u<td>%s<td>%s<td>%s<td>%s", PlainText{rowClass(row)},
+             row.laterRankText.plain(), row.earlierRankText.plain(), rankSign, places, name.view(), codeText.view(),
+             price.plain(), line.earlierPrice.plain());
+  if (change.size() == 0) {
+    out_.print("<td>\u2013\n");
+  } else {
+    // A gain shows its "+"; a change text that is negative has its "-".
+    const bool plus = row.laterPrice > row.earlierPrice && change[0] != '-';
+    out_.print("<td>%s%s%%\n", PlainText{plus ? "+" : ""}, change.plain());
+  }
+}
+
+void PageReport::endFirstRows() {
+  if (part_ != Part::kFirstRows) return;
+  part_ = Part::kLaterRows;
+  out_.print("</tbody></table></div>\n");
+  if (rows_ > kFirstRows) {
+    out_.print(
+        "<p class=\"note\">The first %u rows in rank order. The full table, with every row, sorting, search and "
+        "filters, needs scripts.</p>\n",
+        kFirstRows);
+  } else {
+    out_.print(
+        "<p class=\"note\">The rows in rank order. The full table, with the dropped shares, sorting, search and "
+        "filters, needs scripts.</p>\n");
+  }
+  out_.print("</noscript>\n");
+  out_.print("<script type=\"application/json\" id=\"page-data\">{\"later\":[%s", CheckedText{pending_, true});
+  // The first rows' data is not needed again.
+  std::string().swap(pending_);
+}
+
+void PageReport::endData() {
+  endFirstRows();
+  if (part_ == Part::kAfterData) return;
+  if (part_ == Part::kLaterRows) out_.print("\n],\"dropped\":[");
+  out_.print("\n]}</script>\n</section>\n");
+  part_ = Part::kAfterData;
+}
+
+void PageReport::writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) {
+  endFirstRows();
+  JsonRow json(earlierRank);
+  json.addText(entry.code, kCodeWidth);
+  json.addText(entry.name, kNameWidth);
+  json.addNumber(pointNumber(formatPriceText(entry.earlierPrice)));
+  const std::string_view data = json.finish();
+  if (part_ == Part::kLaterRows) {
+    out_.print("\n],\"dropped\":[\n%s", PlainText{data});
+  } else {
+    out_.print(",\n%s", PlainText{data});
+  }
+  part_ = Part::kDroppedRows;
+  ++dropped_;
 }
 
 void PageReport::writeMovers(const TopMovers& top) {
-  endDroppedTable();
+  endData();
   out_.print(
       "<section aria-labelledby=\"movers-heading\">\n<h2 id=\"movers-heading\">Movers</h2>\n"
       "<p class=\"note\">Shares and indices in both lists by the number of places that their rank moved: "
@@ -383,11 +515,11 @@ void PageReport::writeChangeLeader(const char* label, const Leader& leader) {
 
 void PageReport::writeSummary() {
   out_.print("<section class=\"summary\" aria-labelledby=\"summary-heading\">\n<h2 id=\"summary-heading\">Summary</h2>\n<dl>\n");
-  out_.print("<dt>Entries on ");
+  out_.print("<dt>Entries on <span class=\"date\">");
   writeDate(earlier_);
-  out_.print("<dd>%u\n<dt>Entries on ", static_cast<unsigned>(entryCount_));
+  out_.print("</span><dd>%u\n<dt>Entries on <span class=\"date\">", static_cast<unsigned>(entryCount_));
   writeDate(later_);
-  out_.print("<dd>%u\n", rows_);
+  out_.print("</span><dd>%u\n", rows_);
   out_.print("<dt>In both lists<dd>%u\n<dt>New<dd>%u\n<dt>Dropped<dd>%u\n", matched_, rows_ - matched_, dropped_);
   writeRankLeader("Largest rise", rise_, "\u25B2");
   writeRankLeader("Largest fall", fall_, "\u25BC");
@@ -397,9 +529,9 @@ void PageReport::writeSummary() {
 }
 
 bool PageReport::close() {
-  endDroppedTable();
+  endData();
   writeSummary();
-  out_.print("</main>\n%s</body>\n</html>\n", kSortScript);
+  out_.print("</main>\n<script>\n%s</script>\n</body>\n</html>\n", kPageScript);
   return out_.close();
 }
 

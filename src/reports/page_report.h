@@ -1,14 +1,17 @@
 // The comparison as one self-contained HTML5 page in UTF-8: a summary, the
-// ranking table (sortable by a click on a column heading, in rank order
-// without scripts), the shares that left the list and the three orders of
-// movers with a bar for each shift. The rows are written during the walk and
-// the summary last; a style rule shows the summary first.
+// ranking with the shares that left the list, and the three orders of movers
+// with a bar for each shift. The ranking's rows are data, one JSON array per
+// row, which the page's script (reports/page/page.js) draws a page of rows at
+// a time, sorted, searched and filtered; without scripts the page shows the
+// first kFirstRows rows in rank order as HTML. The rows are written during
+// the walk and the summary last; a style rule shows the summary first.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "lists/number_text.h"
@@ -24,21 +27,64 @@ namespace tollvane {
 // A code or name as page text: converted from code page 850 to UTF-8, with
 // &, <, >, " and ' as character references and every control character that
 // HTML does not allow in text (all of C0 but TAB, LF, FF and CR, and DEL) as
-// U+FFFD. "&quot;" is the longest text of one byte; one byte more than the
-// text and its terminator is room for the fixed-size copies that fill it.
+// U+FFFD. "&quot;" is the longest text of one byte; two bytes more than the
+// longest text are room for the eight-byte copies that fill it.
 using PageText = ConvertedText<kNameWidth * 6 + 2>;
 
 // The page text of `text`: its bytes up to a NUL, at most `width` of them.
 PageText pageText(const char* text, std::size_t width);
 
+// A code or name as the content of a JSON string in the page's data:
+// converted from code page 850 to UTF-8, with the quotation mark and the
+// backslash escaped, "<" as \u003c (so that no "</script" or "<!--" can end
+// or change the element the data is in), TAB, LF, FF and CR as \t, \n, \f and
+// \r, and the other control characters as U+FFFD, as in the page text.
+// "\u003c" is the longest text of one byte; the size is that of PageText.
+using JsonText = ConvertedText<kNameWidth * 6 + 2>;
+
+// The JSON string content of `text`: its bytes up to a NUL, at most `width`.
+JsonText jsonText(const char* text, std::size_t width);
+
+// Whether a number text has only zeros for digits ("0.00", "-0.00").
+inline bool isZeroNumberText(std::string_view text) {
+  bool digits = false;
+  for (const char c : text) {
+    if (c >= '1' && c <= '9') return false;
+    digits |= c == '0';
+  }
+  return digits;
+}
+
+// Whether a number text of the page can stand in the data as a JSON number
+// that the page's script prints back as the same text. The texts are those
+// of prices and changes with a decimal point: "nan", "infinity", or digits,
+// a point and two or three decimals, each maybe with a minus. A number fits
+// when it has at most 15 significant digits, which a double keeps, and is
+// not a negative zero, whose sign a script would not print. Any other goes
+// in as a string. Inline, as every row asks it about three numbers.
+inline bool fitsJsonNumber(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  const std::size_t sign = negative ? 1 : 0;
+  // "nan" and "infinity" begin with a letter.
+  if (text.size() <= sign || text[sign] < '0' || text[sign] > '9') return false;
+  // Two or three decimals: a text of 16 characters or fewer (and a sign)
+  // has at most 15 digits, and a longer one has more than 15 significant
+  // digits, as its integer part has at least 12.
+  if (text.size() - sign > 16) return false;
+  return !(negative && isZeroNumberText(text));
+}
+
 class PageReport final : public ExtraReport {
  public:
+  // The rows that the page shows as HTML for readers without scripts.
+  static constexpr std::uint32_t kFirstRows = 200;
+
   // Writes the page to `sink`. The dates are the date values of the two
   // lists; `entryCount` is the number of earlier-list lines.
   PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate, std::int32_t laterDate,
              std::size_t entryCount);
 
-  // The head of the page through the start of the ranking table.
+  // The head of the page through the start of the table of the first rows.
   void writeHead() override;
 
   void writeRow(const ExtraRow& line) override;
@@ -59,7 +105,11 @@ class PageReport final : public ExtraReport {
   };
 
   void writeDate(const ReportDate& date);
-  void endDroppedTable();
+  void writeFirstRow(const ExtraRow& line, std::uint32_t places);
+  // Ends the table of the first rows and starts the data with their rows.
+  void endFirstRows();
+  // Ends the data; from then on nothing more is written into it.
+  void endData();
   void writeMoversOrder(const char* heading, std::span<const MoverEntry> entries, int wanted);
   void writeSummary();
   void writeRankLeader(const char* label, const Leader& leader, const char* arrow);
@@ -72,7 +122,13 @@ class PageReport final : public ExtraReport {
   std::uint32_t rows_ = 0;
   std::uint32_t matched_ = 0;
   std::uint32_t dropped_ = 0;
-  bool droppedDone_ = false;
+  // Where the writing stands: the first rows (HTML, their data held in
+  // pending_), the later-list rows of the data, the dropped rows, or past
+  // the data.
+  enum class Part { kFirstRows, kLaterRows, kDroppedRows, kAfterData };
+  Part part_ = Part::kFirstRows;
+  // The data of the first rows, written behind their table.
+  std::string pending_;
   Leader rise_;
   Leader fall_;
   Leader gain_;

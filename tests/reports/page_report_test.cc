@@ -1,9 +1,10 @@
-// The page: how names become page text, and the page of a whole run.
+// The page: how names become page text and JSON data, and the page of a whole run.
 #include "reports/page_report.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "reports/code_page_850.h"
 #include "support/quote_lines.h"
@@ -73,6 +74,113 @@ TEST(PageText, EveryByteBecomesTextThatHtmlAllows) {
   }
 }
 
+// The JSON string content of names and codes: code page 850 as UTF-8, the
+// two characters that JSON escapes, "<" so that no "</script" ends the data,
+// and control characters as the page text shows them.
+TEST(JsonText, ConvertsAndEscapesKnownNames) {
+  struct Case {
+    std::string text;
+    std::size_t width;
+    std::string json;
+  };
+  const std::string replacement = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {"", 20, ""},
+      {"SMITH & SONS 'A' >", 20, "SMITH & SONS 'A' >"},  // no HTML references in data
+      {"SAY \"HI\" C:\\X", 20, "SAY \\\"HI\\\" C:\\\\X"},
+      {"</script><!--", 20, "\\u003c/script>\\u003c!--"},
+      {"</SCRIPT", 20, "\\u003c/SCRIPT"},
+      {"BR\x81" "CKNER \x9C \xA2 CAF\x90", 20, "BR\xC3\xBC" "CKNER \xC2\xA3 \xC3\xB3 CAF\xC3\x89"},
+      {"\t\n\f\r", 20, "\\t\\n\\f\\r"},
+      {"A\x01\x1B\x1F\x7F" "B", 20, "A" + replacement + replacement + replacement + replacement + "B"},
+      {"ABCDEFGHIJKL", 10, "ABCDEFGHIJ"},
+      {std::string(20, '<'), 20, [] { std::string s; for (int i = 0; i < 20; ++i) s += "\\u003c"; return s; }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(jsonText(c.text.c_str(), c.width).view(), c.json);
+  }
+}
+
+// Reads the escapes of a JSON string's content back: the characters that
+// a script's JSON.parse would see, as UTF-8. Fails on an escape JSON does
+// not know, a raw control character, quotation mark or backslash, or "<".
+std::string readJsonString(const std::string& json) {
+  std::string text;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '<') {
+      ADD_FAILURE() << "raw byte " << static_cast<int>(c) << " in " << json;
+      return text;
+    }
+    if (c != '\\') {
+      text += c;
+      continue;
+    }
+    const char escape = json.at(++i);
+    const std::string_view simple = "\"\\/bfnrt";
+    const std::string_view meaning = "\"\\/\b\f\n\r\t";
+    if (const std::size_t at = simple.find(escape); at != std::string_view::npos) {
+      text += meaning[at];
+    } else if (escape == 'u') {
+      const unsigned code = static_cast<unsigned>(std::stoul(json.substr(i + 1, 4), nullptr, 16));
+      EXPECT_LT(code, 0x80u) << json;  // only ASCII is escaped here
+      text += static_cast<char>(code);
+      i += 4;
+    } else {
+      ADD_FAILURE() << "unknown escape \\" << escape << " in " << json;
+    }
+  }
+  return text;
+}
+
+// Every byte alone: the data holds the byte's character, read back from
+// well-formed JSON, U+FFFD for the control characters that a page's text
+// may not hold.
+TEST(JsonText, EveryByteReadsBackAsItsCharacter) {
+  for (unsigned byte = 1; byte < 256; ++byte) {
+    SCOPED_TRACE(byte);
+    const char name[2] = {static_cast<char>(byte), '\0'};
+    const std::string json(jsonText(name, kNameWidth).view());
+    ASSERT_TRUE(isUtf8(json));
+    const bool forbidden = (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\f' && byte != '\r') || byte == 0x7F;
+    const Utf8Sequence& utf8 = kCodePage850Utf8[byte];
+    EXPECT_EQ(readJsonString(json), forbidden ? "\xEF\xBF\xBD" : std::string(utf8.bytes, utf8.size));
+  }
+}
+
+TEST(FitsJsonNumber, TakesTheTextsThatAScriptPrintsBack) {
+  struct Case {
+    const char* text;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"12.50", true},
+      {"3.142", true},
+      {"0.00", true},
+      {"-6.17", true},
+      {"-0.01", true},
+      {"0.001", true},
+      {"-999999999999.999", true},
+      {"1000", true},
+      {"999999999999.999", true},   // 15 significant digits
+      {"1000000000000.000", false},  // 16
+      {"1152921504606847000.000", false},
+      {"-0.00", false},  // a negative zero: a script prints no sign
+      {"-0.000", false},
+      {"nan", false},
+      {"-nan", false},
+      {"infinity", false},
+      {"-infinity", false},
+      {"", false},
+      {"-", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(fitsJsonNumber(c.text), c.fits);
+  }
+}
+
 std::size_t count(const std::string& text, const std::string& piece) {
   std::size_t n = 0;
   for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
@@ -90,6 +198,8 @@ std::string between(const std::string& text, const std::string& from, const std:
   return text.substr(start + from.size(), end == std::string::npos ? std::string::npos : end - start - from.size());
 }
 
+const std::string kDataStart = "<script type=\"application/json\" id=\"page-data\">";
+
 class PageOfRun : public ::testing::Test {
  protected:
   // Runs with --page in a fresh directory; returns the page.
@@ -98,6 +208,10 @@ class PageOfRun : public ::testing::Test {
     EXPECT_EQ(run.exitStatus, 0) << run.console;
     EXPECT_EQ(run.console, "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\nFile p.html created.\r\n");
     return run.extraFile;
+  }
+  static std::string dataOf(const std::string& page) { return between(page, kDataStart, "</script>"); }
+  static std::string firstRowsOf(const std::string& page) {
+    return between(between(page, "<table class=\"ranking\" id=\"first-rows\">", "</table>"), "<tbody>\r\n", "</tbody>");
   }
 };
 
@@ -114,27 +228,42 @@ TEST_F(PageOfRun, HoldsEveryPartOfTheComparison) {
   EXPECT_TRUE(page.ends_with("</html>\r\n"));
   EXPECT_TRUE(isUtf8(page));
   EXPECT_EQ(between(page, "<title>", "</title>"), "Tollvane: 2024-03-01 to 2024-03-15");
-  EXPECT_EQ(between(page, "<h1>", "</h1>"), "Tollvane: the quote lists of 2024-03-01 and 2024-03-15");
+  EXPECT_EQ(between(page, "<h1>", "</h1>"),
+            "Tollvane: the quote lists of <span class=\"date\">2024-03-01</span> and <span class=\"date\">2024-03-15</span>");
   // Nothing from elsewhere: no URL, no source, no style sheet or script file.
   EXPECT_EQ(count(page, "src="), 0u);
   EXPECT_EQ(count(page, "://"), 0u);
   EXPECT_EQ(count(page, "href="), 1u);
   EXPECT_NE(page.find("<link rel=\"icon\" href=\"data:,\">"), std::string::npos);
+  // The style sheet and the script, each once, with CR LF line ends.
+  EXPECT_EQ(count(page, "<style>\r\n"), 1u);
+  EXPECT_EQ(count(page, "<script>\r\n"), 1u);
+  EXPECT_EQ(count(page, "\n"), count(page, "\r\n"));
 
-  // The ranking: a row per later line, in rank order, each figure visible.
-  const std::string ranking = between(page, "<table id=\"ranking\">", "</table>");
-  EXPECT_EQ(count(ranking, "<tr"), 6u);  // the heading row and five rows
-  EXPECT_EQ(between(ranking, "<tbody>\r\n", "</tbody>"),
+  // The data: a row per later line in rank order, then the dropped line.
+  EXPECT_EQ(dataOf(page),
+            "{\"later\":[\r\n"
+            "[5,\"CAFE\",\"CAF\xC3\x89\",2.50,2.00,25.00],\r\n"
+            "[1,\"AAA\",\"ALPHA\",9.00,10.00,-10.00],\r\n"
+            "[0,\"NEW\",\"NEW'S\",3.00],\r\n"
+            "[4,\"SAME\",\"SAME\",7.00,7.00,0.00],\r\n"
+            "[2,\"BBB\",\"BETA \\u003c&>\",30.00,20.00,50.00]\r\n"
+            "],\"dropped\":[\r\n"
+            "[3,\"GONE\",\"GONE \\\"FOR\\\" GOOD\",5.00]\r\n"
+            "]}");
+
+  // Without scripts: the same rows as HTML, each figure visible.
+  EXPECT_EQ(firstRowsOf(page),
             "<tr class=uu><td>1<td>5<td>+4<td>CAF\xC3\x89<td>CAFE<td>2.50<td>2.00<td>+25.00%\r\n"
             "<tr class=dd><td>2<td>1<td>-1<td>ALPHA<td>AAA<td>9.00<td>10.00<td>-10.00%\r\n"
             "<tr class=n><td>3<td>\u2013<td>new<td>NEW&#39;S<td>NEW<td>3.00<td>\u2013<td>\u2013\r\n"
             "<tr class=ee><td>4<td>4<td>0<td>SAME<td>SAME<td>7.00<td>7.00<td>0.00%\r\n"
             "<tr class=du><td>5<td>2<td>-3<td>BETA &lt;&amp;&gt;<td>BBB<td>30.00<td>20.00<td>+50.00%\r\n");
-
-  // The dropped line, with its earlier name and price.
-  EXPECT_NE(between(page, "<h2 id=\"dropped-heading\">", "</section>")
-                .find("<tr><td class=\"r\">3<td>GONE &quot;FOR&quot; GOOD<td>GONE<td class=\"r\">5.00\r\n"),
-            std::string::npos);
+  EXPECT_LT(page.find("<noscript>"), page.find("id=\"first-rows\""));
+  EXPECT_LT(page.find("id=\"first-rows\""), page.find("</noscript>"));
+  // The scripted table starts hidden and empty.
+  EXPECT_NE(page.find("<div id=\"view\" hidden>"), std::string::npos);
+  EXPECT_NE(page.find("<tbody></tbody></table>"), std::string::npos);
 
   // The movers: each order under its heading, largest first, with a bar.
   const std::string movers = between(page, "<h2 id=\"movers-heading\">", "</section>");
@@ -157,8 +286,8 @@ TEST_F(PageOfRun, HoldsEveryPartOfTheComparison) {
   EXPECT_GT(page.find("class=\"summary\""), page.find("movers-heading"));
   EXPECT_NE(page.find(".summary{order:-1}"), std::string::npos);
   EXPECT_EQ(between(page, "<dl>\r\n", "</dl>"),
-            "<dt>Entries on 2024-03-01<dd>5\r\n"
-            "<dt>Entries on 2024-03-15<dd>5\r\n"
+            "<dt>Entries on <span class=\"date\">2024-03-01</span><dd>5\r\n"
+            "<dt>Entries on <span class=\"date\">2024-03-15</span><dd>5\r\n"
             "<dt>In both lists<dd>4\r\n<dt>New<dd>1\r\n<dt>Dropped<dd>1\r\n"
             "<dt>Largest rise<dd>CAF\xC3\x89: \u25B2 4 places, from 5 to 1\r\n"
             "<dt>Largest fall<dd>BETA &lt;&amp;&gt;: \u25BC 3 places, from 2 to 5\r\n"
@@ -168,26 +297,109 @@ TEST_F(PageOfRun, HoldsEveryPartOfTheComparison) {
 
 TEST_F(PageOfRun, EmptyListsStillMakeACompletePage) {
   const std::string page = pageOf("", "");
-  EXPECT_EQ(between(page, "<tbody>\r\n", "</tbody>"), "");
-  EXPECT_NE(page.find("<p>Every code of the earlier list is in the later list.</p>"), std::string::npos);
+  EXPECT_EQ(dataOf(page), "{\"later\":[\r\n],\"dropped\":[\r\n]}");
+  EXPECT_EQ(firstRowsOf(page), "");
   EXPECT_EQ(count(page, "<p>None.</p>"), 3u);
   EXPECT_NE(page.find("<dt>Largest rise<dd>none\r\n"), std::string::npos);
   EXPECT_NE(page.find("<dt>Largest price loss<dd>none\r\n"), std::string::npos);
   EXPECT_TRUE(page.ends_with("</html>\r\n"));
 }
 
-TEST_F(PageOfRun, ChangesWithoutANumberShowNoSignAndNaNNoArrow) {
-  const std::string earlier = quoteLine("Z", "ZERO", "0") + quoteLine("N", "NAN", "1") + quoteLine("I", "INF", "2");
-  const std::string later = quoteLine("Z", "ZERO", "1") + quoteLine("N", "NAN", "nan") + quoteLine("I", "INF", "1e999");
+// Only dropped lines, and only later lines: each array of the data is
+// well-formed on its own.
+TEST_F(PageOfRun, DataOfOneKindOfRowOnly) {
+  EXPECT_EQ(dataOf(pageOf(quoteLine("A", "A", "1") + quoteLine("B", "B", "2"), "")),
+            "{\"later\":[\r\n],\"dropped\":[\r\n[1,\"A\",\"A\",1.00],\r\n[2,\"B\",\"B\",2.00]\r\n]}");
+  EXPECT_EQ(dataOf(pageOf("", quoteLine("A", "A", "1"))), "{\"later\":[\r\n[0,\"A\",\"A\",1.00]\r\n],\"dropped\":[\r\n]}");
+}
+
+// Past the first rows the HTML table stops and the data goes on, every row
+// once, in rank order.
+TEST_F(PageOfRun, ShowsTheFirstRowsAsHtmlAndEveryRowAsData) {
+  const std::uint32_t rows = PageReport::kFirstRows + 50;
+  std::string list;
+  for (std::uint32_t i = 1; i <= rows; ++i) list += quoteLine("C" + std::to_string(i), "N", "1");
+  const std::string page = pageOf(list, list);
+  const std::string first = firstRowsOf(page);
+  EXPECT_EQ(count(first, "<tr"), PageReport::kFirstRows);
+  EXPECT_NE(first.find("<td>200<td>200<td>0<td>N<td>C200<td>"), std::string::npos);
+  EXPECT_EQ(first.find("<td>201"), std::string::npos);
+  const std::string data = dataOf(page);
+  EXPECT_EQ(count(data, "\r\n["), rows);
+  EXPECT_EQ(count(data, "],\r\n["), rows - 1);
+  EXPECT_NE(data.find(",\r\n[200,\"C200\",\"N\",1.00,1.00,0.00],\r\n[201,\"C201\","), std::string::npos);
+  EXPECT_NE(data.find("\r\n[250,\"C250\",\"N\",1.00,1.00,0.00]\r\n],\"dropped\":[\r\n]}"), std::string::npos);
+  EXPECT_LT(page.find("</noscript>"), page.find(kDataStart));
+  EXPECT_NE(between(page, "</table></div>\r\n", "</noscript>")
+                .find("The first 200 rows in rank order. The full table, with every row, sorting, search and filters, "
+                      "needs scripts."),
+            std::string::npos);
+
+  // Exactly as many rows as the table takes: no row is said to be missing.
+  list.clear();
+  for (std::uint32_t i = 1; i <= PageReport::kFirstRows; ++i) list += quoteLine("C" + std::to_string(i), "N", "1");
+  const std::string full = pageOf(list, list);
+  EXPECT_EQ(count(firstRowsOf(full), "<tr"), PageReport::kFirstRows);
+  EXPECT_EQ(count(dataOf(full), "\r\n["), PageReport::kFirstRows);
+  EXPECT_NE(between(full, "</table></div>\r\n", "</noscript>").find("The rows in rank order. The full table"),
+            std::string::npos);
+}
+
+// The change follows the price movement also from a negative earlier price,
+// in the data and the summary; a number that a script would not print back
+// as its text is a string; where two prices show the same text but differ,
+// the row says which way the price went.
+TEST_F(PageOfRun, NumbersWithoutAPlainFormAndTheSignOfTheChange) {
+  const std::string earlier = quoteLine("NEG", "NEGATIVE", "-37.63") + quoteLine("Z", "ZERO", "0") +
+                              quoteLine("N", "NAN", "1") + quoteLine("I", "INF", "2") +
+                              quoteLine("BIG", "BIG", "123456789012345678.5") + quoteLine("NZ", "NEGZERO", "-0.0001") +
+                              quoteLine("UP", "UP", "100") + quoteLine("DOWN", "DOWN", "100.0004") +
+                              quoteLine("NN", "NEGNEG", "-5");
+  const std::string later = quoteLine("NEG", "NEGATIVE", "12.5") + quoteLine("Z", "ZERO", "1") +
+                            quoteLine("N", "NAN", "nan") + quoteLine("I", "INF", "1e999") +
+                            quoteLine("BIG", "BIG", "1.5") + quoteLine("NZ", "NEGZERO", "0.0001") +
+                            quoteLine("UP", "UP", "100.0004") + quoteLine("DOWN", "DOWN", "100") +
+                            quoteLine("NN", "NEGNEG", "-10");
   const std::string page = pageOf(earlier, later);
-  const std::string rows = between(page, "<tbody>\r\n", "</tbody>");
-  EXPECT_EQ(rows,
-            "<tr class=eu><td>1<td>1<td>0<td>ZERO<td>Z<td>1.00<td>0.00<td>\u2013\r\n"
-            "<tr class=en><td>2<td>2<td>0<td>NAN<td>N<td>nan<td>1.00<td>nan%\r\n"
-            "<tr class=eu><td>3<td>3<td>0<td>INF<td>I<td>infinity<td>2.00<td>+infinity%\r\n");
+  EXPECT_EQ(dataOf(page),
+            "{\"later\":[\r\n"
+            "[1,\"NEG\",\"NEGATIVE\",12.50,-37.63,133.22],\r\n"
+            "[2,\"Z\",\"ZERO\",1.00,0.00,null],\r\n"
+            "[3,\"N\",\"NAN\",\"nan\",1.00,\"nan\"],\r\n"
+            "[4,\"I\",\"INF\",\"infinity\",2.00,\"infinity\"],\r\n"
+            "[5,\"BIG\",\"BIG\",1.50,\"123456789012345680.00\",-100.00],\r\n"
+            "[6,\"NZ\",\"NEGZERO\",0.00,\"-0.00\",200.00,1],\r\n"
+            "[7,\"UP\",\"UP\",100.00,100.00,0.00,1],\r\n"
+            "[8,\"DOWN\",\"DOWN\",100.00,100.00,0.00,-1],\r\n"
+            "[9,\"NN\",\"NEGNEG\",-10.00,-5.00,-100.00]\r\n"
+            "],\"dropped\":[\r\n]}");
+  EXPECT_EQ(firstRowsOf(page),
+            "<tr class=eu><td>1<td>1<td>0<td>NEGATIVE<td>NEG<td>12.50<td>-37.63<td>+133.22%\r\n"
+            "<tr class=eu><td>2<td>2<td>0<td>ZERO<td>Z<td>1.00<td>0.00<td>\u2013\r\n"
+            "<tr class=en><td>3<td>3<td>0<td>NAN<td>N<td>nan<td>1.00<td>nan%\r\n"
+            "<tr class=eu><td>4<td>4<td>0<td>INF<td>I<td>infinity<td>2.00<td>+infinity%\r\n"
+            "<tr class=ed><td>5<td>5<td>0<td>BIG<td>BIG<td>1.50<td>123456789012345680.00<td>-100.00%\r\n"
+            "<tr class=eu><td>6<td>6<td>0<td>NEGZERO<td>NZ<td>0.00<td>-0.00<td>+200.00%\r\n"
+            "<tr class=eu><td>7<td>7<td>0<td>UP<td>UP<td>100.00<td>100.00<td>+0.00%\r\n"
+            "<tr class=ed><td>8<td>8<td>0<td>DOWN<td>DOWN<td>100.00<td>100.00<td>0.00%\r\n"
+            "<tr class=ed><td>9<td>9<td>0<td>NEGNEG<td>NN<td>-10.00<td>-5.00<td>-100.00%\r\n");
+  // -37.63 to 12.5 is the largest gain, +133.22 %, not a loss.
+  EXPECT_NE(page.find("<dt>Largest price gain<dd>INF: \u25B2 +infinity%\r\n"), std::string::npos);
+  EXPECT_NE(page.find("<dt>Largest price loss<dd>BIG: \u25BC -100.00%\r\n"), std::string::npos);
   // The arrows come from the row's class.
-  EXPECT_NE(page.find("#ranking tr[class^=u] td:nth-child(3)::before"), std::string::npos);
-  EXPECT_NE(page.find("#ranking tr[class$=u] td:nth-child(8)::before"), std::string::npos);
+  EXPECT_NE(page.find(".ranking tr[class^=u] td:nth-child(3)::before"), std::string::npos);
+  EXPECT_NE(page.find(".ranking tr[class$=u] td:nth-child(8)::before"), std::string::npos);
+}
+
+TEST_F(PageOfRun, ANegativeEarlierPriceLeadsTheGains) {
+  const std::string earlier = quoteLine("NEG", "NEGATIVE", "-37.63") + quoteLine("UP", "UP", "10") +
+                              quoteLine("DOWN", "DOWN", "-5");
+  const std::string later = quoteLine("NEG", "NEGATIVE", "12.5") + quoteLine("UP", "UP", "20") +
+                            quoteLine("DOWN", "DOWN", "-10");
+  const std::string page = pageOf(earlier, later);
+  EXPECT_NE(page.find("<dt>Largest price gain<dd>NEGATIVE: \u25B2 +133.22%\r\n"), std::string::npos);
+  EXPECT_NE(page.find("<dt>Largest price loss<dd>DOWN: \u25BC -100.00%\r\n"), std::string::npos);
+  EXPECT_NE(dataOf(page).find("[1,\"NEG\",\"NEGATIVE\",12.50,-37.63,133.22]"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,340 @@
+// The ranking of the page of --page as a table that is drawn from its data a
+// page of rows at a time: sorted by any column, searched by code or name and
+// filtered by status. The rows come once, as JSON in the element
+// #page-data: {"later": [...], "dropped": [...]}. A later-list row is
+//   [earlierRank, code, name, price, earlierPrice, change, priceDirection?]
+// with earlierRank 0 and only the first four fields for a new share, change
+// null where none can be computed, and priceDirection (1 up, -1 down) only
+// where the two price texts alone do not tell it. A dropped row is
+//   [earlierRank, code, name, earlierPrice].
+// A number is a JSON number where it gives back its text, otherwise its text
+// as a string ("nan", "-infinity", "-0.00", or one of more than 15 digits).
+'use strict';
+(() => {
+  const dataElement = document.getElementById('page-data');
+  const view = document.getElementById('view');
+  if (!dataElement || !view) return;
+  const data = JSON.parse(dataElement.textContent);
+  // The text is no longer needed; without the element its memory can go.
+  dataElement.remove();
+  const later = data.later;
+  const dropped = data.dropped;
+  const laterCount = later.length;
+  const total = laterCount + dropped.length;
+  const pageSize = 100;
+  const printLimit = 1000;
+
+  const table = document.getElementById('ranking');
+  const body = table.tBodies[0];
+  const heads = [...table.tHead.rows[0].cells];
+  const search = document.getElementById('search');
+  const statusFilter = document.getElementById('status');
+  const count = document.getElementById('count');
+  const printNote = document.getElementById('print-note');
+  const pager = {
+    first: document.getElementById('first-page'),
+    previous: document.getElementById('previous-page'),
+    next: document.getElementById('next-page'),
+    last: document.getElementById('last-page'),
+  };
+
+  // Row i of the table: the later-list rows in rank order, then the dropped.
+  const rowOf = i => (i < laterCount ? later[i] : dropped[i - laterCount]);
+
+  const numberOf = value => {
+    if (typeof value === 'number' || value === null) return value;
+    if (value.endsWith('nan')) return NaN;
+    if (value.endsWith('infinity')) return value.startsWith('-') ? -Infinity : Infinity;
+    return Number(value);
+  };
+  // Prices have three decimals, the third dropped when it is 0; changes two.
+  const priceText = value => {
+    if (typeof value === 'string') return value;
+    const text = value.toFixed(3);
+    return text.endsWith('0') ? text.slice(0, -1) : text;
+  };
+  const changeText = value => (typeof value === 'string' ? value : value.toFixed(2));
+
+  // Status: 0 rose, 1 fell, 2 unchanged rank, 3 new, 4 dropped.
+  const statusNames = ['rose', 'fell', 'unchanged', 'new', 'dropped'];
+  const statusOf = i => {
+    if (i >= laterCount) return 4;
+    const earlierRank = later[i][0];
+    if (earlierRank === 0) return 3;
+    return earlierRank > i + 1 ? 0 : earlierRank < i + 1 ? 1 : 2;
+  };
+  const status = new Uint8Array(total);
+  for (let i = 0; i < total; ++i) status[i] = statusOf(i);
+
+  // The direction of a matched row's price: "u", "d", "e" or "n" (a NaN).
+  const priceDirection = row => {
+    if (row.length > 6) return row[6] > 0 ? 'u' : 'd';
+    const now = numberOf(row[3]);
+    const then = numberOf(row[4]);
+    return now > then ? 'u' : now < then ? 'd' : now === then ? 'e' : 'n';
+  };
+
+  // The value of every column of row i; null for an empty cell.
+  const columns = [
+    i => (i < laterCount ? i + 1 : null),
+    i => (status[i] === 3 ? null : rowOf(i)[0]),
+    i => (status[i] >= 3 ? null : later[i][0] - (i + 1)),
+    i => rowOf(i)[2],
+    i => rowOf(i)[1],
+    i => (i < laterCount ? numberOf(later[i][3]) : null),
+    i => (status[i] === 3 ? null : numberOf(i < laterCount ? later[i][4] : dropped[i - laterCount][3])),
+    i => (status[i] >= 3 ? null : numberOf(later[i][5])),
+  ];
+  const textColumn = column => column === 3 || column === 4;
+
+  // Text is compared without case and accents, code unit by code unit.
+  const fold = text =>
+    /[^\x20-\x7e]/.test(text) ? text.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase() : text.toLowerCase();
+
+  // Sort keys, made for a column when it is first needed: the value (a
+  // number, or folded text) and its group, 0 a value, 1 NaN, 2 empty.
+  const keys = [];
+  const keysOf = column => {
+    if (keys[column]) return keys[column];
+    const group = new Uint8Array(total);
+    let value;
+    if (textColumn(column)) {
+      value = new Array(total);
+      for (let i = 0; i < total; ++i) {
+        const text = columns[column](i);
+        value[i] = fold(text);
+        group[i] = text === '' ? 2 : 0;
+      }
+    } else {
+      value = new Float64Array(total);
+      for (let i = 0; i < total; ++i) {
+        const number = columns[column](i);
+        if (number === null) group[i] = 2;
+        else if (Number.isNaN(number)) group[i] = 1;
+        // -0 + 0 is 0: the two zeros are equal keys.
+        else value[i] = number + 0;
+      }
+    }
+    keys[column] = {value, group};
+    return keys[column];
+  };
+
+  // The rows `rows` (in rank order) ordered by their numbers in `value`:
+  // a stable radix sort on the bits of each double, turned so that their
+  // order as unsigned integers is that of the numbers (or its reverse), in
+  // four passes of 16 bits. Stable, so equal keys keep the rank order.
+  const numberOrder = (value, rows, descending) => {
+    const n = rows.length;
+    const words = new Uint32Array(value.buffer);
+    const low = new Uint32Array(n);
+    const high = new Uint32Array(n);
+    for (let k = 0; k < n; ++k) {
+      let lo = words[2 * rows[k]];
+      let hi = words[2 * rows[k] + 1];
+      if (hi & 0x80000000) {
+        hi = ~hi;
+        lo = ~lo;
+      } else {
+        hi ^= 0x80000000;
+      }
+      if (descending) {
+        hi = ~hi;
+        lo = ~lo;
+      }
+      low[k] = lo;
+      high[k] = hi;
+    }
+    let order = new Uint32Array(n);
+    for (let k = 0; k < n; ++k) order[k] = k;
+    let next = new Uint32Array(n);
+    const counts = new Uint32Array(65537);
+    for (let pass = 0; pass < 4; ++pass) {
+      const key = pass < 2 ? low : high;
+      const shift = pass % 2 === 0 ? 0 : 16;
+      counts.fill(0);
+      for (let k = 0; k < n; ++k) ++counts[((key[order[k]] >>> shift) & 0xffff) + 1];
+      // A pass whose digits are all equal changes nothing.
+      if (counts.some(c => c === n)) continue;
+      for (let d = 1; d < 65537; ++d) counts[d] += counts[d - 1];
+      for (let k = 0; k < n; ++k) next[counts[(key[order[k]] >>> shift) & 0xffff]++] = order[k];
+      [order, next] = [next, order];
+    }
+    for (let k = 0; k < n; ++k) order[k] = rows[order[k]];
+    return order;
+  };
+
+  // Every row index in the order of `column`; equal keys keep the rank
+  // order, NaN and empty cells come last whichever the direction.
+  const sortedBy = (column, descending) => {
+    const {value, group} = keysOf(column);
+    const valued = [];
+    const nans = [];
+    const empty = [];
+    for (let i = 0; i < total; ++i) (group[i] === 0 ? valued : group[i] === 1 ? nans : empty).push(i);
+    let numbers = value;
+    if (textColumn(column)) {
+      // Texts are ordered by the place of their folded text among the
+      // different ones, sorted by the engine's own comparison of code units.
+      const keys = keysOf(column);
+      if (!keys.places) {
+        const distinct = [...new Set(value)].sort();
+        const place = new Map();
+        distinct.forEach((text, at) => place.set(text, at));
+        keys.places = new Float64Array(total);
+        for (let i = 0; i < total; ++i) keys.places[i] = place.get(value[i]);
+      }
+      numbers = keys.places;
+    }
+    const ordered = numberOrder(numbers, valued, descending);
+    const order = new Uint32Array(total);
+    order.set(ordered);
+    order.set(nans, ordered.length);
+    order.set(empty, ordered.length + nans.length);
+    return order;
+  };
+
+  let sorted = new Uint32Array(total);
+  for (let i = 0; i < total; ++i) sorted[i] = i;
+  let shown = sorted;
+  let start = 0;
+  // The query and status that `shown` was filtered by from `sorted`.
+  let filteredBy = {query: '', status: 'all'};
+
+  const matches = (i, query, wanted, names, codes) =>
+    (wanted < 0 || status[i] === wanted) && (query === '' || names[i].includes(query) || codes[i].includes(query));
+
+  // Filters by the search box and the status. A query that extends the
+  // previous one narrows the rows already found.
+  const filter = () => {
+    const query = fold(search.value.trim());
+    const wanted = statusNames.indexOf(statusFilter.value);
+    const from = filteredBy.status === statusFilter.value && query.startsWith(filteredBy.query) ? shown : sorted;
+    if (query === '' && wanted < 0) {
+      shown = sorted;
+    } else {
+      const names = query === '' ? null : keysOf(3).value;
+      const codes = query === '' ? null : keysOf(4).value;
+      const found = [];
+      for (let k = 0; k < from.length; ++k) if (matches(from[k], query, wanted, names, codes)) found.push(from[k]);
+      shown = found;
+    }
+    filteredBy = {query, status: statusFilter.value};
+    start = 0;
+  };
+
+  const grouped = n => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '\u00a0');
+
+  const cell = (tr, text) => {
+    const td = document.createElement('td');
+    td.textContent = text;
+    tr.appendChild(td);
+  };
+
+  const makeRow = i => {
+    const row = rowOf(i);
+    const tr = document.createElement('tr');
+    const state = status[i];
+    if (state === 4) {
+      tr.className = 'x';
+      cell(tr, '\u2013');
+      cell(tr, String(row[0]));
+      cell(tr, 'dropped');
+      cell(tr, row[2]);
+      cell(tr, row[1]);
+      cell(tr, '\u2013');
+      cell(tr, priceText(row[3]));
+      cell(tr, '\u2013');
+      return tr;
+    }
+    if (state === 3) {
+      tr.className = 'n';
+      cell(tr, String(i + 1));
+      cell(tr, '\u2013');
+      cell(tr, 'new');
+      cell(tr, row[2]);
+      cell(tr, row[1]);
+      cell(tr, priceText(row[3]));
+      cell(tr, '\u2013');
+      cell(tr, '\u2013');
+      return tr;
+    }
+    const direction = priceDirection(row);
+    tr.className = 'ude'[state] + direction;
+    const places = Math.abs(row[0] - (i + 1));
+    cell(tr, String(i + 1));
+    cell(tr, String(row[0]));
+    cell(tr, (state === 0 ? '+' : state === 1 ? '-' : '') + places);
+    cell(tr, row[2]);
+    cell(tr, row[1]);
+    cell(tr, priceText(row[3]));
+    cell(tr, priceText(row[4]));
+    if (row[5] === null) {
+      cell(tr, '\u2013');
+    } else {
+      const text = changeText(row[5]);
+      cell(tr, (direction === 'u' && !text.startsWith('-') ? '+' : '') + text + '%');
+    }
+    return tr;
+  };
+
+  // Draws `size` rows of the current order from `start` on.
+  const draw = size => {
+    const end = Math.min(shown.length, start + size);
+    const rows = document.createDocumentFragment();
+    for (let k = start; k < end; ++k) rows.appendChild(makeRow(shown[k]));
+    body.replaceChildren(rows);
+    const filtered = shown !== sorted;
+    if (shown.length === 0) {
+      count.textContent = `No row matches, ${grouped(total)} in all`;
+    } else {
+      count.textContent =
+        `${grouped(start + 1)}\u2013${grouped(end)} of ${grouped(shown.length)}` +
+        (filtered ? ` matching, ${grouped(total)} in all` : '');
+    }
+    pager.first.disabled = pager.previous.disabled = start === 0;
+    pager.next.disabled = pager.last.disabled = start + pageSize >= shown.length;
+    const more = shown.length - end;
+    printNote.textContent = more > 0 ? `${grouped(more)} more rows of this view are not printed.` : '';
+    return end;
+  };
+
+  heads.forEach((head, column) => {
+    head.querySelector('button').addEventListener('click', () => {
+      const descending = head.getAttribute('aria-sort') === 'ascending';
+      sorted = sortedBy(column, descending);
+      heads.forEach(other => other.removeAttribute('aria-sort'));
+      head.setAttribute('aria-sort', descending ? 'descending' : 'ascending');
+      // The rows found so far are in the old order: filter the new one.
+      shown = sorted;
+      filteredBy = {query: '', status: 'all'};
+      filter();
+      draw(pageSize);
+    });
+  });
+  search.addEventListener('input', () => {
+    filter();
+    draw(pageSize);
+  });
+  statusFilter.addEventListener('change', () => {
+    filter();
+    draw(pageSize);
+  });
+  const turn = to => () => {
+    start = Math.max(0, Math.min(to(), Math.floor((shown.length - 1) / pageSize) * pageSize));
+    draw(pageSize);
+  };
+  pager.first.addEventListener('click', turn(() => 0));
+  pager.previous.addEventListener('click', turn(() => start - pageSize));
+  pager.next.addEventListener('click', turn(() => start + pageSize));
+  pager.last.addEventListener('click', turn(() => shown.length));
+  document.getElementById('all-columns').addEventListener('change', event => {
+    view.classList.toggle('all-columns', event.target.checked);
+  });
+  // A print shows the rows of the current view from the page in sight on,
+  // up to printLimit of them.
+  window.addEventListener('beforeprint', () => draw(printLimit));
+  window.addEventListener('afterprint', () => draw(pageSize));
+
+  view.hidden = false;
+  draw(pageSize);
+})();
