@@ -155,4 +155,6 @@ std::unique_ptr<ByteSink> standardOutput() {
   return std::make_unique<DescriptorSink>(STDOUT_FILENO, false);
 }
 
+std::unique_ptr<ByteSink> standardError() { return std::make_unique<DescriptorSink>(STDERR_FILENO, false); }
+
 }  // namespace tollvane

@@ -76,6 +76,10 @@ Options parseOptions(std::span<const char* const> arguments) {
       options.action = Options::Action::kVersion;
       return options;
     }
+    if (std::strcmp(argument, "--check") == 0) {
+      options.check = true;
+      continue;
+    }
     const char* value = nullptr;
     const ValueOption* option = findValueOption(argument, value);
     if (option == nullptr) {

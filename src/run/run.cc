@@ -19,6 +19,7 @@
 #include "reports/movers_table.h"
 #include "reports/text_report.h"
 #include "run/extra_files.h"
+#include "run/list_findings.h"
 #include "run/options.h"
 
 namespace tollvane {
@@ -47,6 +48,9 @@ constexpr std::string_view kHelp =
       "  --page=FILE              also write FILE, the comparison as a self-contained\n"
       "                           HTML page\n"
       "  --csv=FILE               also write FILE, the comparison as CSV in UTF-8\n"
+      "  --check                  also tell on standard error, as FILE:LINE: text, of\n"
+      "                           each line that is read otherwise than it looks\n"
+      "                           (short lines, decimal commas, repeated codes, ...)\n"
       "  --help                   print this help and exit\n"
       "  --version                print the version and exit\n"
       "  --                       end of options: every later argument is a list\n"
@@ -71,7 +75,8 @@ std::unique_ptr<TextWriter> createReport(FileSystem& files, const char* path) {
 // releases the table.
 int compareLists(const char* earlierPath, const char* laterPath, std::int32_t earlierDate,
                  std::int32_t laterDate, const Options& options, ShareTable& table, FileSystem& files,
-                 TextWriter& console) {
+                 TextWriter& console, ByteSink& errors) {
+  ListFindings findings(options.check, errors, earlierPath, laterPath);
   std::size_t entryCount = 0;
   {
     std::unique_ptr<LineReader> earlierList = openList(files, earlierPath);
@@ -79,6 +84,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
       console.print("Error: cannot open file %s\n", earlierPath);
       return kFailure;
     }
+    findings.watchEarlierList(*earlierList);
     const EarlierListResult earlier = readEarlierList(*earlierList, table);
     if (!earlier.readOk) {
       console.print("Error: cannot read file %s\n", earlierPath);
@@ -87,7 +93,8 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     entryCount = earlier.entryCount;
   }
   // The index is dropped after the walk.
-  std::optional<CodeIndex> index(std::in_place, table, entryCount);
+  std::optional<CodeIndex> index(std::in_place, table, entryCount, findings.repeatedCodes());
+  findings.earlierListRead(table);
 
   // The lock is held until the run ends, so that no other run truncates a
   // report this run has announced or is still writing. A directory that
@@ -115,6 +122,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     console.print("Error: cannot open file %s\n", laterPath);
     return kFailure;
   }
+  findings.watchLaterList(*laterList);
 
   std::uint32_t laterRank = 0;
   TopMovers movers;
@@ -142,6 +150,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     }
   }
 
+  findings.laterListRead();
   laterList.reset();
   extraFiles.writeDropped(table, *index, entryCount);
   index.reset();
@@ -165,7 +174,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
 // The steps after the arguments have been taken apart; each may fail to get
 // memory.
 int checkAndCompare(const char* earlierPath, const char* laterPath, const Options& options, FileSystem& files,
-                    TextWriter& console) {
+                    TextWriter& console, ByteSink& errors) {
   const std::int32_t earlierDate = toInt32Wrapping(earlierPath);
   const std::int32_t laterDate = toInt32Wrapping(laterPath);
   if (!(earlierDate < laterDate)) {
@@ -186,12 +195,12 @@ int checkAndCompare(const char* earlierPath, const char* laterPath, const Option
   }
 
   ShareTable table;
-  return compareLists(earlierPath, laterPath, earlierDate, laterDate, options, table, files, console);
+  return compareLists(earlierPath, laterPath, earlierDate, laterDate, options, table, files, console, errors);
 }
 
 }  // namespace
 
-int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& console) {
+int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& console, ByteSink& errors) {
   // The table and everything the run allocates may fail to get memory; that
   // ends the run with one message whatever step it happens in.
   try {
@@ -217,7 +226,7 @@ int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& c
         return kFailure;
       }
     }
-    return checkAndCompare(options.operands[0], options.operands[1], options, files, console);
+    return checkAndCompare(options.operands[0], options.operands[1], options, files, console, errors);
   } catch (const std::bad_alloc&) {
     console.print("Error: cannot allocate enough memory\n");
     return kFailure;
