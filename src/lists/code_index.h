@@ -90,7 +90,8 @@ class CodeIndex {
 
   static Key keyOf(const CodeField& code);
   std::size_t homeOf(const Key& key) const;
-  // Returns the slot that already holds the key, or 0 when it was inserted.
+  // Inserts the key unless a bucket holds it already. Returns the slot of
+  // that bucket, or 0 when the key was inserted.
   std::size_t insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice);
 
   ZeroBlock<Bucket> buckets_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -79,7 +80,7 @@ std::string countText(std::size_t count) {
 }
 
 // The characters of `text` from `from` up to the next white space.
-std::string_view wordAt(std::string_view text, std::size_t from) {
+std::string_view priceWord(std::string_view text, std::size_t from) {
   std::size_t end = from;
   while (end < text.size() && !isWhiteSpace(text[end])) ++end;
   return text.substr(from, end - from);
@@ -110,6 +111,104 @@ bool looksLikeUtf8(std::string_view bytes, bool mayBeCut) {
   return whole;
 }
 
+// The eight bytes at `p` as one word.
+std::uint64_t loadWord(const char* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+
+// The top bit of each byte of `word` that may be a control character (below
+// 0x20): subtracting 0x20 sets it, and the byte's own is clear. A borrow
+// only runs upwards from such a byte, so a word gets a flag exactly when it
+// holds one.
+std::uint64_t controlFlags(std::uint64_t word) { return (word - 0x2020202020202020ULL) & ~word & kTopBits; }
+
+// True when one of the `size` bytes at `p` is a control character: a NUL, a
+// Ctrl-Z, a TAB or a lone CR.
+bool hasControlCharacter(const char* p, std::size_t size) {
+  if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (static_cast<unsigned char>(p[i]) < 0x20) return true;
+    }
+    return false;
+  }
+  std::uint64_t any = controlFlags(loadWord(p + size - 8));
+  for (std::size_t i = 0; i + 8 <= size; i += 8) any |= controlFlags(loadWord(p + i));
+  return any != 0;
+}
+
+// True when one of the `size` bytes at `p` is from 0x80 up.
+bool hasHighByte(const char* p, std::size_t size) {
+  if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (static_cast<unsigned char>(p[i]) >= 0x80) return true;
+    }
+    return false;
+  }
+  std::uint64_t any = loadWord(p + size - 8);
+  for (std::size_t i = 0; i + 8 <= size; i += 8) any |= loadWord(p + i);
+  return (any & kTopBits) != 0;
+}
+
+// The end of a plain decimal at `p`, an optional sign, digits and an
+// optional point with digits behind it, when white space or the end of the
+// text follows it; null for any other text. The scan takes such a text
+// whole as the price, so it needs no finding, and its value is needed only
+// when a later finding quotes it.
+const char* plainDecimalEnd(const char* p, const char* end) {
+  if (p != end && (*p == '+' || *p == '-')) ++p;
+  const char* digits = p;
+  while (p != end && isDigit(*p)) ++p;
+  if (p == digits) return nullptr;
+  if (p != end && *p == '.') {
+    ++p;
+    while (p != end && isDigit(*p)) ++p;
+  }
+  return p == end || isWhiteSpace(*p) ? p : nullptr;
+}
+
+// The price of a read that holds nothing worth a finding, in the form that
+// nearly every line of a list has: a line end; a code and a name without
+// control characters; a name that does not look like UTF-8; then blanks and
+// a plain decimal up to the line end. Null for any other read, which then
+// goes through every test one by one. This is what keeps --check cheap:
+// such a read costs four words tested at once and one pass over its price,
+// which the line end stops.
+const char* ordinaryLinePrice(std::string_view characters) {
+  const std::size_t size = characters.size();
+  if (size < kFieldColumns + 2 || characters[size - 1] != '\n') return nullptr;
+  const char* p = characters.data();
+  static_assert(kFieldColumns == 30, "four words cover the code and the name");
+  const std::uint64_t first = loadWord(p);
+  const std::uint64_t second = loadWord(p + 8);
+  const std::uint64_t third = loadWord(p + 16);
+  const std::uint64_t fourth = loadWord(p + 22);
+  if ((controlFlags(first) | controlFlags(second) | controlFlags(third) | controlFlags(fourth)) != 0) {
+    return nullptr;
+  }
+  const char* lineEnd = p + size - 1;
+  const char* q = p + kFieldColumns;
+  while (*q == ' ') ++q;
+  const char* price = q;
+  if (*q == '+' || *q == '-') ++q;
+  const char* digits = q;
+  while (isDigit(*q)) ++q;
+  if (q == digits) return nullptr;
+  if (*q == '.') {
+    ++q;
+    while (isDigit(*q)) ++q;
+  }
+  if (q != lineEnd) return nullptr;
+  // The second word holds the code's last two bytes too, which may be high.
+  if (((second | third | fourth) & kTopBits) != 0 && looksLikeUtf8(characters.substr(kCodeWidth, kNameWidth), true)) {
+    return nullptr;
+  }
+  return price;
+}
+
 // The bytes of a trimmed field from position `from` on: what a short line
 // left of the field that slot 0 held before it.
 std::string_view keptPart(const char* field, std::size_t from) {
@@ -132,8 +231,13 @@ ListCheck::~ListCheck() {
 void ListCheck::onRead(std::string_view characters) {
   const bool goesOn = lineGoesOn_;
   if (!goesOn) {
-    endLine();
-    startLine();
+    if (lineReads_ > 1 || nulColumn_ != 0 || ctrlZColumn_ != 0 || !firstReadFindings_.empty()) endLine();
+    // A new line; endLine() has left no finding behind.
+    ++line_;
+    lineReads_ = 0;
+    lineCharacters_ = 0;
+    nulColumn_ = 0;
+    ctrlZColumn_ = 0;
   }
   ++lineReads_;
   if (list_ == List::kEarlier) {
@@ -144,38 +248,47 @@ void ListCheck::onRead(std::string_view characters) {
   lineCharacters_ += characters.size();
   lineEnded_ = !characters.empty() && characters.back() == '\n';
   lineGoesOn_ = characters.size() == kReadCharacters && !lineEnded_;
+  if (!goesOn) {
+    if (const char* price = ordinaryLinePrice(characters)) {
+      if (list_ == List::kLater) {
+        scanFields(characters);
+        keepPriceText(price, characters.data() + characters.size() - 1);
+      }
+      return;
+    }
+  }
 
   // The scan sees the read up to its first NUL.
   std::string_view text = characters;
-  if (const void* nul = std::memchr(characters.data(), '\0', characters.size())) {
-    text = characters.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - characters.data()));
-    if (nulColumn_ == 0) {
-      nulColumn_ = before + text.size() + 1;
-      nulRead_ = lineReads_;
-      nulReadEnd_ = before + characters.size() - (lineEnded_ ? 1 : 0);
+  std::size_t tabColumn = 0;
+  if (hasControlCharacter(characters.data(), characters.size() - (lineEnded_ ? 1 : 0))) {
+    if (const void* nul = std::memchr(characters.data(), '\0', characters.size())) {
+      text = characters.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - characters.data()));
+      if (nulColumn_ == 0) {
+        nulColumn_ = before + text.size() + 1;
+        nulRead_ = lineReads_;
+        nulReadEnd_ = before + characters.size() - (lineEnded_ ? 1 : 0);
+      }
     }
-  }
-  if (ctrlZColumn_ == 0) {
-    if (const void* ctrlZ = std::memchr(characters.data(), kCtrlZ, characters.size())) {
+    const void* ctrlZ = std::memchr(characters.data(), kCtrlZ, characters.size());
+    if (ctrlZ != nullptr && ctrlZColumn_ == 0) {
       ctrlZColumn_ = before + static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - characters.data()) + 1;
+    }
+    const std::size_t fields = std::min(text.size() - (text.ends_with('\n') ? 1 : 0), kFieldColumns);
+    if (const void* tab = std::memchr(text.data(), '\t', fields)) {
+      tabColumn = static_cast<std::size_t>(static_cast<const char*>(tab) - text.data()) + 1;
     }
   }
   if (goesOn) {
     // A later part of a long line is a row of its own, scanned into slot 0
     // like any read; its findings are those of its line.
-    if (list_ == List::kLater) scanAndTrimQuoteLine(text, code_, name_, price_);
+    if (list_ == List::kLater) {
+      scanFields(text);
+      takePrice(text, false);
+    }
     return;
   }
-  checkFirstRead(text);
-}
-
-void ListCheck::startLine() {
-  ++line_;
-  lineReads_ = 0;
-  lineCharacters_ = 0;
-  nulColumn_ = 0;
-  ctrlZColumn_ = 0;
-  firstReadFindings_.clear();
+  checkFirstRead(text, tabColumn);
 }
 
 void ListCheck::endLine() {
@@ -204,18 +317,12 @@ void ListCheck::endLine() {
   firstReadFindings_.clear();
 }
 
-void ListCheck::checkFirstRead(std::string_view text) {
-  if (list_ == List::kLater) {
-    // Code and name as the walk puts them into slot 0; the price is checked,
-    // and taken, below.
-    double unread = 0;
-    scanAndTrimQuoteLine(text.substr(0, std::min(text.size(), kFieldColumns)), code_, name_, unread);
-  }
+void ListCheck::checkFirstRead(std::string_view text, std::size_t tabColumn) {
+  if (list_ == List::kLater) scanFields(text);
   const bool lineEnd = !text.empty() && text.back() == '\n';
   const std::size_t length = text.size() - (lineEnd ? 1 : 0);
-  if (const void* tab = std::memchr(text.data(), '\t', std::min(length, kFieldColumns))) {
-    const auto column = static_cast<std::size_t>(static_cast<const char*>(tab) - text.data()) + 1;
-    firstReadFindings_.push_back("TAB in column " + std::to_string(column) +
+  if (tabColumn != 0) {
+    firstReadFindings_.push_back("TAB in column " + std::to_string(tabColumn) +
                                  ": counted as one column, not as a move to a tab stop");
   }
   if (length == 0 && lineEnd) {
@@ -226,10 +333,12 @@ void ListCheck::checkFirstRead(std::string_view text) {
     return;
   }
   if (length < kFieldColumns) checkShortLine(text);
-  checkPrice(text);
-  if (length > kCodeWidth &&
-      looksLikeUtf8(text.substr(kCodeWidth, std::min(length, kFieldColumns) - kCodeWidth), length > kFieldColumns)) {
-    firstReadFindings_.push_back("the name looks like UTF-8; names are read as code page 850");
+  takePrice(text, true);
+  if (length > kCodeWidth) {
+    const std::string_view name = text.substr(kCodeWidth, std::min(length, kFieldColumns) - kCodeWidth);
+    if (hasHighByte(name.data(), name.size()) && looksLikeUtf8(name, length > kFieldColumns)) {
+      firstReadFindings_.push_back("the name looks like UTF-8; names are read as code page 850");
+    }
   }
 }
 
@@ -240,6 +349,7 @@ void ListCheck::checkShortLine(std::string_view text) {
   const bool lineEnd = !text.empty() && text.back() == '\n';
   const std::size_t length = text.size() - (lineEnd ? 1 : 0);
   const bool later = list_ == List::kLater;
+  if (later) trimFields();
   std::string clauses;
   bool kept = false;
   auto add = [&](const std::string& clause, bool keeps) {
@@ -268,37 +378,87 @@ void ListCheck::checkShortLine(std::string_view text) {
   firstReadFindings_.push_back("short line: " + clauses + (kept ? " from line " + std::to_string(previousLine()) : ""));
 }
 
-// The price behind the name's columns: none, not a number, or a number that
-// the scan stops in at a comma.
-void ListCheck::checkPrice(std::string_view text) {
+// The price behind the name's columns, as the scan takes it: none, not a
+// number, or a number, which the scan may stop in at a comma. With
+// `report`, each of these that is worth a finding gets one.
+void ListCheck::takePrice(std::string_view text, bool report) {
   // A read that ends within the code never gets to the price.
   std::size_t from = text.size() <= kCodeWidth ? text.size() : std::min(text.size(), kFieldColumns);
   while (from < text.size() && isWhiteSpace(text[from])) ++from;
   auto readAs = [this] {
     if (list_ == List::kLater && line_ > 1) {
-      return "keeps " + numberText(price_) + ", the price of line " + std::to_string(previousLine());
+      return "keeps " + numberText(laterPrice()) + ", the price of line " + std::to_string(previousLine());
     }
     return std::string("read as 0");
   };
   if (from == text.size()) {
-    firstReadFindings_.push_back("no price: " + readAs());
+    if (report) firstReadFindings_.push_back("no price: " + readAs());
     return;
   }
   const char* begin = text.data() + from;
   const char* end = text.data() + text.size();
+  if (const char* plainEnd = plainDecimalEnd(begin, end)) {
+    if (list_ == List::kLater) keepPriceText(begin, plainEnd);
+    return;
+  }
   double value = 0;
   const char* stop = nullptr;
   if (!scanPrice(begin, end, value, stop)) {
-    firstReadFindings_.push_back("price " + quoted(wordAt(text, from)) + " is not a number: " + readAs());
+    if (report) firstReadFindings_.push_back("price " + quoted(priceWord(text, from)) + " is not a number: " + readAs());
     return;
   }
-  if (list_ == List::kLater) price_ = value;
-  if (end - stop < 2 || stop[0] != ',' || !isDigit(stop[1])) return;
+  if (list_ == List::kLater) {
+    price_ = value;
+    priceTextSize_ = 0;
+  }
+  if (!report || end - stop < 2 || stop[0] != ',' || !isDigit(stop[1])) return;
   // Three digits and another separator behind the comma: 1,234.50.
   const bool thousands =
       end - stop > 4 && isDigit(stop[2]) && isDigit(stop[3]) && (stop[4] == '.' || stop[4] == ',');
-  firstReadFindings_.push_back("price " + quoted(wordAt(text, from)) + " is read as " + numberText(value) +
+  firstReadFindings_.push_back("price " + quoted(priceWord(text, from)) + " is read as " + numberText(value) +
                                (thousands ? " (a thousands separator?)" : " (a decimal comma?)"));
+}
+
+void ListCheck::scanFields(std::string_view text) {
+  if (text.size() >= kFieldColumns) {
+    // Both fields take the read's characters alone; they are trimmed when
+    // a short line needs them.
+    std::memcpy(code_, text.data(), kCodeWidth);
+    std::memcpy(name_, text.data() + kCodeWidth, kNameWidth);
+    fieldsTrimmed_ = false;
+    return;
+  }
+  trimFields();
+  double unread = 0;  // a read this short holds no price
+  scanAndTrimQuoteLine(text, code_, name_, unread);
+}
+
+void ListCheck::trimFields() {
+  if (fieldsTrimmed_) return;
+  trimTrailingBlanks(code_, kCodeWidth);
+  trimTrailingBlanks(name_, kNameWidth);
+  fieldsTrimmed_ = true;
+}
+
+void ListCheck::keepPriceText(const char* begin, const char* end) {
+  const auto size = static_cast<std::size_t>(end - begin);
+  if (size <= sizeof priceText_) {
+    std::memcpy(priceText_, begin, size);
+    priceTextSize_ = size;
+    return;
+  }
+  const char* stop = nullptr;
+  scanPrice(begin, end, price_, stop);
+  priceTextSize_ = 0;
+}
+
+double ListCheck::laterPrice() {
+  if (priceTextSize_ != 0) {
+    const char* stop = nullptr;
+    scanPrice(priceText_, priceText_ + priceTextSize_, price_, stop);
+    priceTextSize_ = 0;
+  }
+  return price_;
 }
 
 void ListCheck::hold(Finding finding) {

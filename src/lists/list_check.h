@@ -65,13 +65,25 @@ class ListCheck final : public ReadObserver {
     std::string text;
   };
 
-  void startLine();
+  // Writes or holds the findings of the line just read, in their order.
   void endLine();
   // The findings that the first read of a line gives, from `text`, the read
-  // up to its first NUL.
-  void checkFirstRead(std::string_view text);
+  // up to its first NUL, and the column of its first TAB in the code or the
+  // name (0 for none).
+  void checkFirstRead(std::string_view text, std::size_t tabColumn);
   void checkShortLine(std::string_view text);
-  void checkPrice(std::string_view text);
+  void takePrice(std::string_view text, bool report);
+
+  // Later list: a read's code and name put into the fields as the scan puts
+  // them into slot 0.
+  void scanFields(std::string_view text);
+  // Trims the fields that a read of full length left as they stood.
+  void trimFields();
+  // Keeps a plain decimal price as its text, converted only when a finding
+  // needs its value (laterPrice()).
+  void keepPriceText(const char* begin, const char* end);
+  // The price that slot 0 holds.
+  double laterPrice();
   // The line before this one, whose row slot 0 held before this read.
   std::size_t previousLine() const { return line_ - 1; }
   // A finding of the earlier list, held until finish().
@@ -104,10 +116,15 @@ class ListCheck final : public ReadObserver {
   std::vector<std::string> firstReadFindings_;
 
   // Later list: slot 0 as the walk leaves it after the last read, kept by
-  // running the same scan on every read.
+  // the same scan of every read. Code and name may wait untrimmed; the price
+  // may wait as its text (priceTextSize_ not 0), since nearly every read
+  // has a plain decimal that no finding ever quotes.
   char code_[kCodeWidth + 1] = {};
   char name_[kNameWidth + 1] = {};
+  bool fieldsTrimmed_ = true;
   double price_ = 0;
+  char priceText_[32] = {};
+  std::size_t priceTextSize_ = 0;
 
   // Earlier list: the number of reads, each of which is a slot, and the
   // slots that were not the first read of their line, in order.
