@@ -86,29 +86,27 @@ std::string_view priceWord(std::string_view text, std::size_t from) {
   return text.substr(from, end - from);
 }
 
-// True when `bytes` hold at least one whole UTF-8 sequence of two or more
-// bytes and every byte from 0x80 up belongs to such a sequence; with
-// `mayBeCut`, the last sequence may lack its end (the column of the field
-// ended it).
-bool looksLikeUtf8(std::string_view bytes, bool mayBeCut) {
-  bool whole = false;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+// True when the name, the first `nameSize` of `bytes`, holds at least one
+// UTF-8 sequence of two or more bytes and every byte from 0x80 up in it
+// belongs to one. A sequence may run on behind the name into the rest of
+// `bytes`: the name's last column cut it.
+bool nameLooksLikeUtf8(std::string_view bytes, std::size_t nameSize) {
+  bool any = false;
+  for (std::size_t i = 0; i < nameSize; ++i) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
     if (lead < 0x80) continue;
     const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
                                : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                                : 0;
-    if (length == 0) return false;
-    std::size_t taken = 1;
-    for (; taken < length && i + taken < bytes.size(); ++taken) {
-      const auto next = static_cast<unsigned char>(bytes[i + taken]);
+    if (length == 0 || i + length > bytes.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
       if (next < 0x80 || next > 0xBF) return false;
     }
-    if (taken < length && !mayBeCut) return false;
-    whole = whole || taken == length;
-    i += taken - 1;
+    any = true;
+    i += length - 1;
   }
-  return whole;
+  return any;
 }
 
 // The eight bytes at `p` as one word.
@@ -203,7 +201,7 @@ const char* ordinaryLinePrice(std::string_view characters) {
   }
   if (q != lineEnd) return nullptr;
   // The second word holds the code's last two bytes too, which may be high.
-  if (((second | third | fourth) & kTopBits) != 0 && looksLikeUtf8(characters.substr(kCodeWidth, kNameWidth), true)) {
+  if (((second | third | fourth) & kTopBits) != 0 && nameLooksLikeUtf8(characters.substr(kCodeWidth), kNameWidth)) {
     return nullptr;
   }
   return price;
@@ -333,13 +331,14 @@ void ListCheck::checkFirstRead(std::string_view text, std::size_t tabColumn) {
     return;
   }
   if (length < kFieldColumns) checkShortLine(text);
-  takePrice(text, true);
   if (length > kCodeWidth) {
-    const std::string_view name = text.substr(kCodeWidth, std::min(length, kFieldColumns) - kCodeWidth);
-    if (hasHighByte(name.data(), name.size()) && looksLikeUtf8(name, length > kFieldColumns)) {
+    const std::string_view rest = text.substr(kCodeWidth, length - kCodeWidth);
+    const std::size_t nameSize = std::min(length, kFieldColumns) - kCodeWidth;
+    if (hasHighByte(rest.data(), nameSize) && nameLooksLikeUtf8(rest, nameSize)) {
       firstReadFindings_.push_back("the name looks like UTF-8; names are read as code page 850");
     }
   }
+  takePrice(text, true);
 }
 
 // A line that ends within the code or the name: the line end becomes part of
@@ -349,7 +348,6 @@ void ListCheck::checkShortLine(std::string_view text) {
   const bool lineEnd = !text.empty() && text.back() == '\n';
   const std::size_t length = text.size() - (lineEnd ? 1 : 0);
   const bool later = list_ == List::kLater;
-  if (later) trimFields();
   std::string clauses;
   bool kept = false;
   auto add = [&](const std::string& clause, bool keeps) {
@@ -421,23 +419,16 @@ void ListCheck::takePrice(std::string_view text, bool report) {
 
 void ListCheck::scanFields(std::string_view text) {
   if (text.size() >= kFieldColumns) {
-    // Both fields take the read's characters alone; they are trimmed when
-    // a short line needs them.
+    // Both fields take the read's characters alone. They may stay
+    // untrimmed: a short read's scan overwrites the front of a field and
+    // then trims it, which gives the same field whether its old blanks at
+    // the end were trimmed before or not.
     std::memcpy(code_, text.data(), kCodeWidth);
     std::memcpy(name_, text.data() + kCodeWidth, kNameWidth);
-    fieldsTrimmed_ = false;
     return;
   }
-  trimFields();
   double unread = 0;  // a read this short holds no price
   scanAndTrimQuoteLine(text, code_, name_, unread);
-}
-
-void ListCheck::trimFields() {
-  if (fieldsTrimmed_) return;
-  trimTrailingBlanks(code_, kCodeWidth);
-  trimTrailingBlanks(name_, kNameWidth);
-  fieldsTrimmed_ = true;
 }
 
 void ListCheck::keepPriceText(const char* begin, const char* end) {

@@ -77,8 +77,6 @@ class ListCheck final : public ReadObserver {
   // Later list: a read's code and name put into the fields as the scan puts
   // them into slot 0.
   void scanFields(std::string_view text);
-  // Trims the fields that a read of full length left as they stood.
-  void trimFields();
   // Keeps a plain decimal price as its text, converted only when a finding
   // needs its value (laterPrice()).
   void keepPriceText(const char* begin, const char* end);
@@ -116,12 +114,12 @@ class ListCheck final : public ReadObserver {
   std::vector<std::string> firstReadFindings_;
 
   // Later list: slot 0 as the walk leaves it after the last read, kept by
-  // the same scan of every read. Code and name may wait untrimmed; the price
-  // may wait as its text (priceTextSize_ not 0), since nearly every read
-  // has a plain decimal that no finding ever quotes.
+  // the same scan of every read. After a read of full length, code and name
+  // stand untrimmed (see scanFields()); the price may wait as its text
+  // (priceTextSize_ not 0), since nearly every read has a plain decimal that
+  // no finding ever quotes.
   char code_[kCodeWidth + 1] = {};
   char name_[kNameWidth + 1] = {};
-  bool fieldsTrimmed_ = true;
   double price_ = 0;
   char priceText_[32] = {};
   std::size_t priceTextSize_ = 0;

@@ -19,6 +19,7 @@ struct Case {
   std::vector<std::string> directories;
   const char* page;
   const char* csv;
+  bool check = false;
 };
 
 std::vector<std::string> strings(const std::vector<const char*>& texts) { return {texts.begin(), texts.end()}; }
@@ -67,6 +68,13 @@ TEST(Options, SortsArgumentsIntoOptionsAndOperands) {
       {{"--page=", "--help"}, Action::kUsage, {}, {}, nullptr, nullptr},
       {{"--", "--help", "--version"}, Action::kRun, {"--help", "--version"}, {}, nullptr, nullptr},
       {{"--helpx", "-help"}, Action::kRun, {"--helpx", "-help"}, {}, nullptr, nullptr},
+      // --check takes no value, anywhere, repeated or not; only the exact word is one.
+      {{"--check", "1", "2"}, Action::kRun, {"1", "2"}, {}, nullptr, nullptr, true},
+      {{"1", "--check", "2", "--check"}, Action::kRun, {"1", "2"}, {}, nullptr, nullptr, true},
+      {{"--page", "--check", "1", "2"}, Action::kRun, {"1", "2"}, {}, "--check", nullptr},
+      {{"-check", "--check=yes"}, Action::kRun, {"-check", "--check=yes"}, {}, nullptr, nullptr},
+      {{"--", "--check", "1"}, Action::kRun, {"--check", "1"}, {}, nullptr, nullptr},
+      {{"--check", "1"}, Action::kUsage, {}, {}, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -79,6 +87,7 @@ TEST(Options, SortsArgumentsIntoOptionsAndOperands) {
     EXPECT_EQ(strings(options.directories), c.directories);
     EXPECT_EQ(orNull(options.pagePath), orNull(c.page));
     EXPECT_EQ(orNull(options.csvPath), orNull(c.csv));
+    EXPECT_EQ(options.check, c.check);
   }
 }
 
