@@ -3,7 +3,9 @@
 #include "lists/list_check.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -65,10 +67,15 @@ std::string codeText(std::string_view code) {
   return plain ? std::string(code) : quoted(code);
 }
 
-// The shortest decimal text that reads back as `value`.
+// The shortest decimal text that reads back as `value`: plain digits, as
+// prices are written, unless that takes more than about fifteen of them.
 std::string numberText(double value) {
   char digits[32];
-  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
+  const double magnitude = std::fabs(value);
+  const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e15);
+  const std::to_chars_result result = plain
+                                          ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed)
+                                          : std::to_chars(digits, digits + sizeof digits, value);
   return std::string(digits, result.ptr);
 }
 
@@ -168,16 +175,59 @@ const char* plainDecimalEnd(const char* p, const char* end) {
   return p == end || isWhiteSpace(*p) ? p : nullptr;
 }
 
+// The top bit of each byte of `word` that is 0; exact, since no byte's sum
+// carries into the next.
+std::uint64_t zeroBytes(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// The top bit of each byte of `word` that is a digit: a byte that 0x30
+// turns into 0 to 9, whose low seven bits plus 0x76 stay below 0x80.
+std::uint64_t digitBytes(std::uint64_t word) {
+  const std::uint64_t value = word ^ 0x3030303030303030ULL;
+  return ~(((value & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | value) & kTopBits;
+}
+
+// The top bits of a word's bytes as eight bits, byte 0 lowest.
+unsigned byteBits(std::uint64_t flags) { return static_cast<unsigned>(((flags >> 7) * 0x0102040810204080ULL) >> 56); }
+
+// Where the price begins when the 1 to 16 characters from `from` to
+// `lineEnd` are blanks and then a number that begins with a digit and holds
+// nothing but digits, points and blanks: the scan takes a number there, and
+// nothing in it is worth a finding. Null for anything else. The 16 bytes that
+// end at `lineEnd` must be readable. They are told apart all at once, as
+// masks of 16 bits: a loop over blanks and digits would stop at a different
+// place on every line, a mispredicted branch or three per line that cost
+// --check more than all its other tests of an ordinary line.
+const char* plainPriceBefore(const char* from, const char* lineEnd) {
+  const auto size = static_cast<unsigned>(lineEnd - from);
+  const std::uint64_t low = loadWord(lineEnd - 16);
+  const std::uint64_t high = loadWord(lineEnd - 8);
+  auto mask = [](std::uint64_t lowFlags, std::uint64_t highFlags) {
+    return byteBits(lowFlags) | byteBits(highFlags) << 8;
+  };
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+  constexpr std::uint64_t kPoints = 0x2E2E2E2E2E2E2E2EULL;
+  const unsigned price = 0xFFFFu << (16 - size) & 0xFFFFu;
+  const unsigned blanks = mask(zeroBytes(low ^ kBlanks), zeroBytes(high ^ kBlanks)) & price;
+  const unsigned digits = mask(digitBytes(low), digitBytes(high)) & price;
+  const unsigned points = mask(zeroBytes(low ^ kPoints), zeroBytes(high ^ kPoints)) & price;
+  const unsigned number = price & ~blanks;
+  if (number == 0 || (blanks | digits | points) != price) return nullptr;
+  const int first = std::countr_zero(number);
+  return (digits >> first & 1) != 0 ? lineEnd - 16 + first : nullptr;
+}
+
 // The price of a read that holds nothing worth a finding, in the form that
 // nearly every line of a list has: a line end; a code and a name without
 // control characters; a name that does not look like UTF-8; then blanks and
-// a plain decimal up to the line end. Null for any other read, which then
-// goes through every test one by one. This is what keeps --check cheap:
-// such a read costs four words tested at once and one pass over its price,
-// which the line end stops.
+// a plain decimal up to the line end, 16 characters at most. Null for any
+// other read, which then goes through every test one by one. This is what
+// keeps --check cheap: such a read costs a few words tested at once.
 const char* ordinaryLinePrice(std::string_view characters) {
   const std::size_t size = characters.size();
-  if (size < kFieldColumns + 2 || characters[size - 1] != '\n') return nullptr;
+  if (size < kFieldColumns + 2 || size > kFieldColumns + 17 || characters[size - 1] != '\n') return nullptr;
   const char* p = characters.data();
   static_assert(kFieldColumns == 30, "four words cover the code and the name");
   const std::uint64_t first = loadWord(p);
@@ -187,19 +237,9 @@ const char* ordinaryLinePrice(std::string_view characters) {
   if ((controlFlags(first) | controlFlags(second) | controlFlags(third) | controlFlags(fourth)) != 0) {
     return nullptr;
   }
-  const char* lineEnd = p + size - 1;
-  const char* q = p + kFieldColumns;
-  while (*q == ' ') ++q;
-  const char* price = q;
-  if (*q == '+' || *q == '-') ++q;
-  const char* digits = q;
-  while (isDigit(*q)) ++q;
-  if (q == digits) return nullptr;
-  if (*q == '.') {
-    ++q;
-    while (isDigit(*q)) ++q;
-  }
-  if (q != lineEnd) return nullptr;
+  // At least 31 characters end at the line end, so its 16 bytes are there.
+  const char* price = plainPriceBefore(p + kFieldColumns, p + size - 1);
+  if (price == nullptr) return nullptr;
   // The second word holds the code's last two bytes too, which may be high.
   if (((second | third | fourth) & kTopBits) != 0 && nameLooksLikeUtf8(characters.substr(kCodeWidth), kNameWidth)) {
     return nullptr;

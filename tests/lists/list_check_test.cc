@@ -187,6 +187,62 @@ TEST(ListCheck, Prices) {
   });
 }
 
+// Nearly every line takes a quick route that finds nothing and keeps its
+// price for later; every other line is tested step by step. Each price
+// here is followed by a line without one, which tells the price kept.
+TEST(ListCheck, KeepsThePriceOfAnOrdinaryLine) {
+  struct Price {
+    const char* text;
+    const char* kept;  // null: the price line has a finding of its own
+    const char* finding;
+  };
+  const Price prices[] = {
+      {"1.5", "1.5", nullptr},
+      {"     12.345", "12.345", nullptr},
+      {"1234567890.12345", "1234567890.12345", nullptr},    // 16 characters, the most of the quick route
+      {" 1234567890.12345", "1234567890.12345", nullptr},   // 17
+      {"            0012", "12", nullptr},
+      {"9999999999999999", "1e+16", nullptr},
+      {"5.", "5", nullptr},
+      {"-1.5", "-1.5", nullptr},
+      {"+2", "2", nullptr},
+      {".5", "0.5", nullptr},
+      {"1.2.3", "1.2", nullptr},
+      {"1 2", "1", nullptr},
+      {"1 . 2", "1", nullptr},
+      {".", nullptr, "price \".\" is not a number: keeps 0, the price of line 0"},
+      {"1e5", "100000", nullptr},
+      {"7x", "7", nullptr},
+      {"1,5", "1", "price \"1,5\" is read as 1 (a decimal comma?)"},
+      {"1e", nullptr, "price \"1e\" is not a number: keeps 0, the price of line 0"},
+      {"    ", nullptr, "no price: keeps 0, the price of line 0"},
+  };
+  for (const Price& price : prices) {
+    SCOPED_TRACE(std::string("[") + price.text + "]");
+    std::vector<std::string> expected;
+    if (price.finding != nullptr) expected.push_back(std::string("2: ") + price.finding);
+    if (price.kept != nullptr) {
+      expected.push_back(std::string("3: no price: keeps ") + price.kept + ", the price of line 2");
+    } else {
+      expected.push_back("3: no price: keeps 0, the price of line 2");
+    }
+    // A first line whose price is 0, so that one kept from it shows.
+    // The name's last column holds a digit, which is no part of the price.
+    const std::string list = quoteLine("Z", "ZERO", "0") + quoteLine("P", "NAME THAT ENDS IN 99", price.text) +
+                             quoteLine("N", "NONE", "");
+    std::vector<std::string> lines = findings(List::kLater, list);
+    for (std::string& line : lines) {
+      const std::size_t at = line.find("line 0");
+      if (at != std::string::npos) line.replace(at, 6, "line 1");
+    }
+    for (std::string& line : expected) {
+      const std::size_t at = line.find("line 0");
+      if (at != std::string::npos) line.replace(at, 6, "line 1");
+    }
+    EXPECT_EQ(lines, expected);
+  }
+}
+
 TEST(ListCheck, RepeatedCodesOfTheEarlierList) {
   const std::string nines(97, '9');
   checkCases({
