@@ -241,8 +241,12 @@ void checkChangeText(std::string_view text, double earlier, double later) {
   if (earlier == 0 || (std::isinf(earlier) && std::isinf(later))) return expect("-------");
   if (std::isnan(later)) return expect(std::signbit(later) ? "-nan%" : "nan%");
   if (std::isnan(earlier)) return expect(std::signbit(earlier) ? "-nan%" : "nan%");
-  if (std::isinf(later)) return expect(std::signbit(later) != std::signbit(earlier) ? "-infinity%" : "infinity%");
-  if (std::isinf(earlier)) return expect("-100,00%");
+  // From a negative earlier price the quotient is turned round, so that the
+  // change has the sign of the movement: an infinite later price gives the
+  // sign of that price whatever the earlier one's.
+  const bool turned = earlier < 0;
+  if (std::isinf(later)) return expect(std::signbit(later) ? "-infinity%" : "infinity%");
+  if (std::isinf(earlier)) return expect(turned ? "100,00%" : "-100,00%");
 
   const long double ratio = std::fabs(static_cast<long double>(later) / static_cast<long double>(earlier));
   const auto describe = [&] {
@@ -261,7 +265,8 @@ void checkChangeText(std::string_view text, double earlier, double later) {
   std::string number(text.substr(0, text.size() - 1));
   number[i] = '.';
   const long double printed = std::strtold(number.c_str(), nullptr);
-  const long double exact = static_cast<long double>(later) * 100 / static_cast<long double>(earlier) - 100;
+  const long double quotient = static_cast<long double>(later) * 100 / static_cast<long double>(earlier) - 100;
+  const long double exact = turned ? -quotient : quotient;
   check(std::fabs(printed - exact) <= 0.0051L + std::fabs(exact) * 1e-14L, describe);
 }
 
