@@ -67,8 +67,9 @@ std::string codeText(std::string_view code) {
   return plain ? std::string(code) : quoted(code);
 }
 
-// The shortest decimal text that reads back as `value`: plain digits, as
-// prices are written, unless that takes more than about fifteen of them.
+// The shortest decimal text that reads back as `value`: in plain digits, as
+// prices are written, from 0.0001 up to below 10^15; with an exponent
+// beyond.
 std::string numberText(double value) {
   char digits[32];
   const double magnitude = std::fabs(value);
@@ -221,10 +222,11 @@ const char* plainPriceBefore(const char* from, const char* lineEnd) {
 
 // The price of a read that holds nothing worth a finding, in the form that
 // nearly every line of a list has: a line end; a code and a name without
-// control characters; a name that does not look like UTF-8; then blanks and
-// a plain decimal up to the line end, 16 characters at most. Null for any
-// other read, which then goes through every test one by one. This is what
-// keeps --check cheap: such a read costs a few words tested at once.
+// control characters; a name that does not look like UTF-8; then, in at most
+// 16 characters, blanks and a number of digits, points and blanks that
+// begins with a digit. Null for any other read, which then goes through
+// every test one by one. This is what keeps --check cheap: such a read costs
+// a few words tested at once.
 const char* ordinaryLinePrice(std::string_view characters) {
   const std::size_t size = characters.size();
   if (size < kFieldColumns + 2 || size > kFieldColumns + 17 || characters[size - 1] != '\n') return nullptr;

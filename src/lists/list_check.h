@@ -1,8 +1,8 @@
 // The findings of --check for one quote list: the lines that the tool reads
 // as designed but not as they look, each with what was found and how it was
 // read. The check watches the list's reads as they are made and runs the
-// scan of each read on a copy of its own, so the walk over the lists hands
-// it nothing and pays nothing for it.
+// scan of each read on a copy of its own, so that the walk over the lists
+// hands it nothing; without --check a read pays one test for it.
 #pragma once
 
 #include <cstddef>

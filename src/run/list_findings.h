@@ -1,8 +1,9 @@
 // The findings of --check for the run's two lists: a ListCheck on each list's
 // reads, its findings written by a FindingLog. Those of the earlier list are
 // written once it has been read and its codes indexed, those of the later
-// list as it is walked, line by line. Without --check nothing is watched and
-// nothing is written.
+// list as it is walked, line by line; a run that ends early writes those of
+// the lines read so far when this goes. Without --check nothing is watched
+// and nothing is written.
 #pragma once
 
 #include <optional>
@@ -36,9 +37,6 @@ class ListFindings {
   // After the last line of the later list: writes what is left of its
   // findings.
   void laterListRead();
-
-  // A run that ends early writes the findings of the lines read so far when
-  // this goes.
 
  private:
   // A check and the log it writes to.
