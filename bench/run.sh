@@ -60,6 +60,13 @@ if "$tool" --help 2>/dev/null | grep -q -- --csv; then
 else
   with_options=no
 fi
+# --check: when the binary knows it, the million-line lists are also timed
+# with it, its findings on standard error discarded.
+if "$tool" --help 2>/dev/null | grep -q -- --check; then
+  with_check=yes
+else
+  with_check=no
+fi
 
 # measure STDOUT CMD...: runs CMD with its standard output sent to STDOUT
 # and prints "WALL_SECONDS PEAK_RSS_KB EXIT_STATUS".
@@ -125,7 +132,7 @@ ranking_end='</TABLE><HR align="center" width="87%">'
 
 results=$out/results.txt
 raw=$out/runs.txt
-echo "# case  run  tool_s  tool_peak_rss_kb  tool_status  floor_s  cat_s  options_s" >"$raw"
+echo "# case  run  tool_s  tool_peak_rss_kb  tool_status  floor_s  cat_s  options_s  check_s" >"$raw"
 row_format='%-29s %10s %9s %8s %8s %8s %8s %8s  %s\n'
 {
   echo "tollvane benchmark: $runs runs per list, medians; peak RSS from $rss_source"
@@ -137,6 +144,7 @@ cat "$results"
 
 declare -A per_line
 option_rows=()
+check_rows=()
 for case in "${cases[@]}"; do
   read -r name lines order codes <<<"$case"
   dir=$out/$name
@@ -147,6 +155,8 @@ for case in "${cases[@]}"; do
   label="$lines ($order, $codes)"
   time_options=no
   [[ $with_options == yes && $lines == 1000000 ]] && time_options=yes
+  time_check=no
+  [[ $with_check == yes && $lines == 1000000 ]] && time_check=yes
 
   cd "$dir"
   # One untimed run first: it leaves the reports whose sizes the floor
@@ -173,9 +183,10 @@ for case in "${cases[@]}"; do
   (cd floor && "${floor_cmd[@]}" >/dev/null)
   cat "$earlier" "$later" TOLLVANE.PRN tollvane.html >cat.out
   [[ $time_options == yes ]] && measure /dev/null "$tool" "${options[@]}" "$earlier" "$later" >/dev/null
+  [[ $time_check == yes ]] && measure /dev/null "$tool" --check "$earlier" "$later" >/dev/null 2>&1
 
   tool_times=() floor_ratios=() cat_ratios=() option_ratios=() floor_times=() cat_times=()
-  option_times=() rss=() note=""
+  option_times=() check_times=() check_ratios=() rss=() note=""
   for ((r = 0; r < runs; r++)); do
     # Each timed run starts with no dirty pages left by the one before, so
     # that writeback of earlier output does not land in later figures.
@@ -202,7 +213,13 @@ for case in "${cases[@]}"; do
       read -r option_wall _ _ < <(measure /dev/null "$tool" "${options[@]}" "$earlier" "$later")
       option_times+=("$option_wall") option_ratios+=("$(ratio "$option_wall" "$wall")")
     fi
-    echo "$name $((r + 1)) $wall $kb $status $floor_wall $cat_wall $option_wall" >>"$raw"
+    check_wall=-
+    if [[ $time_check == yes ]]; then
+      sync
+      read -r check_wall _ _ < <(measure /dev/null "$tool" --check "$earlier" "$later" 2>/dev/null)
+      check_times+=("$check_wall") check_ratios+=("$(ratio "$check_wall" "$wall")")
+    fi
+    echo "$name $((r + 1)) $wall $kb $status $floor_wall $cat_wall $option_wall $check_wall" >>"$raw"
   done
   rm -f cat.out
   cd "$out"
@@ -230,6 +247,11 @@ for case in "${cases[@]}"; do
       -v x="$(printf '%s\n' "${option_ratios[@]}" | median)" \
       'BEGIN { printf "%-29s %10.4f %12.4f %8.2f", c, t, o, x }')")
   fi
+  if ((${#check_times[@]} > 0)); then
+    check_rows+=("$(awk -v c="$label" -v t="$tool_s" -v o="$(printf '%s\n' "${check_times[@]}" | median)" \
+      -v x="$(printf '%s\n' "${check_ratios[@]}" | median)" \
+      'BEGIN { printf "%-29s %10.4f %12.4f %8.2f", c, t, o, x }')")
+  fi
 done
 
 growth() {
@@ -255,6 +277,16 @@ growth() {
     echo "with ${options[*]}, against the same run without them:"
     printf '%-29s %10s %12s %8s\n' "lines (order, codes)" "without s" "with s" "ratio"
     printf '%s\n' "${option_rows[@]}"
+  fi
+  echo
+  if [[ $with_check == no ]]; then
+    echo "with --check: not available (the binary's --help names no --check)"
+  elif ((${#check_rows[@]} == 0)); then
+    echo "with --check: not measured (a run failed or was stopped)"
+  else
+    echo "with --check, against the same run without it:"
+    printf '%-29s %10s %12s %8s\n' "lines (order, codes)" "without s" "with s" "ratio"
+    printf '%s\n' "${check_rows[@]}"
   fi
   echo
   awk -v o="$overhead" -v m="$rss_floor" \

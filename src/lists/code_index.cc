@@ -59,15 +59,16 @@ std::size_t CodeIndex::homeOf(const Key& key) const {
 
 std::size_t CodeIndex::next(std::size_t bucket) const { return bucket + 1 == buckets_.size() ? 0 : bucket + 1; }
 
-void CodeIndex::insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice) {
+std::size_t CodeIndex::insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice) {
   std::size_t i = home;
   while (buckets_[i].slot != 0 && !buckets_[i].holds(key)) i = next(i);
-  if (buckets_[i].slot == 0) {
-    buckets_[i] = {key.low, earlierPrice, static_cast<std::uint32_t>(slot), static_cast<std::uint16_t>(key.high)};
-  }
+  if (buckets_[i].slot != 0) return buckets_[i].slot;
+  buckets_[i] = {key.low, earlierPrice, static_cast<std::uint32_t>(slot), static_cast<std::uint16_t>(key.high)};
+  return 0;
 }
 
-CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount) : CodeIndex(table, entryCount, freshSeed(&table)) {}
+CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::vector<RepeatedCode>* repeats)
+    : CodeIndex(table, entryCount, freshSeed(&table), repeats) {}
 
 namespace {
 
@@ -84,7 +85,8 @@ std::size_t capacityFor(std::size_t entryCount) {
 // The buckets come zero-filled, that is empty, from the kernel. With fewer
 // than four buckets for each entry, every page of them gets codes (about 40
 // or more), so the kernel backs all of the pages at once.
-CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed)
+CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed,
+                     std::vector<RepeatedCode>* repeats)
     : buckets_(capacityFor(entryCount)), seed_(seed) {
   buckets_.populate();
   // The buckets of consecutive codes lie far apart. Hashing a batch of codes
@@ -100,7 +102,10 @@ CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint6
       homes[i] = homeOf(keys[i]);
       __builtin_prefetch(&buckets_[homes[i]], 1);
     }
-    for (std::size_t i = 0; i < count; ++i) insert(keys[i], homes[i], first + i, table[first + i].earlierPrice);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t holder = insert(keys[i], homes[i], first + i, table[first + i].earlierPrice);
+      if (holder != 0 && repeats != nullptr) repeats->push_back({first + i, holder});
+    }
   }
 }
 

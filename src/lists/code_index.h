@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "lists/share_table.h"
 #include "platform/zero_block.h"
@@ -18,15 +19,23 @@ class CodeIndex {
     double earlierPrice;
   };
 
+  // A slot that the index leaves out, since an earlier slot holds its code.
+  struct RepeatedCode {
+    std::size_t slot;
+    std::size_t firstSlot;  // the slot that the code is found in
+  };
+
   // Indexes the codes of slots 1 to `entryCount`; of equal codes only the
   // first, the one with the lowest slot number, is kept. Each entry keeps its
   // slot's earlierPrice as it is now, which the walk over the later list
   // leaves alone. The hash is keyed with a seed drawn for each index, so that
   // no list can be made to collide in every run; what is found never
-  // depends on it.
-  CodeIndex(const ShareTable& table, std::size_t entryCount);
+  // depends on it. When `repeats` is given, every slot left out is appended
+  // to it, in slot order.
+  CodeIndex(const ShareTable& table, std::size_t entryCount, std::vector<RepeatedCode>* repeats = nullptr);
   // The same with a given seed, for tests that need one bucket order.
-  CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed);
+  CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed,
+            std::vector<RepeatedCode>* repeats = nullptr);
 
   // A code field as the table holds one: kCodeWidth characters and a
   // terminator. Only the bytes in front of its first NUL are the code.
@@ -83,7 +92,9 @@ class CodeIndex {
   std::size_t homeOf(const Key& key) const;
   // The bucket after `bucket`, the first after the last.
   std::size_t next(std::size_t bucket) const;
-  void insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice);
+  // Inserts the key unless a bucket holds it already. Returns the slot of
+  // that bucket, or 0 when the key was inserted.
+  std::size_t insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice);
 
   ZeroBlock<Bucket> buckets_;
   std::uint64_t seed_ = 0;

@@ -30,4 +30,6 @@ bool PosixFileSystem::enterDirectory(const char* path) { return ::chdir(path) ==
 
 std::unique_ptr<ByteSink> standardOutput() { return std::make_unique<DescriptorSink>(STDOUT_FILENO, false); }
 
+std::unique_ptr<ByteSink> standardError() { return std::make_unique<DescriptorSink>(STDERR_FILENO, false); }
+
 }  // namespace tollvane

@@ -53,5 +53,7 @@ class PosixFileSystem final : public FileSystem {
 
 // Standard output, as a sink that never closes the descriptor.
 std::unique_ptr<ByteSink> standardOutput();
+// Standard error, likewise.
+std::unique_ptr<ByteSink> standardError();
 
 }  // namespace tollvane

@@ -64,6 +64,7 @@ ReadStatus LineReader::readLine() {
         const auto* nul = static_cast<const char*>(std::memchr(start, '\0', kept));
         textLength_ = nul != nullptr ? static_cast<std::size_t>(nul - start) : kept + 1;
         position_ += raw + 1;
+        if (observer_ != nullptr) [[unlikely]] observer_->onRead({line_, kept + 1});
         return ReadStatus::kLine;
       }
     }
@@ -93,7 +94,9 @@ ReadStatus LineReader::readLine() {
   }
   line_[length] = '\0';
   textLength_ = std::strlen(line_);
-  return length == 0 ? ReadStatus::kEnd : ReadStatus::kLine;
+  if (length == 0) return ReadStatus::kEnd;
+  if (observer_ != nullptr) [[unlikely]] observer_->onRead({line_, length});
+  return ReadStatus::kLine;
 }
 
 }  // namespace tollvane

@@ -14,6 +14,15 @@ namespace tollvane {
 
 enum class ReadStatus { kLine, kEnd, kError };
 
+// Is told of every read that a LineReader delivers, in order, as it is made.
+class ReadObserver {
+ public:
+  virtual ~ReadObserver() = default;
+  // One read: every character it delivered, NUL bytes included. Its "\n",
+  // when it has one, is its last character.
+  virtual void onRead(std::string_view characters) = 0;
+};
+
 class LineReader {
  public:
   static constexpr std::size_t kLineBufferSize = 128;
@@ -32,6 +41,10 @@ class LineReader {
   // known without a scan of the line just copied. It holds at most one
   // newline, as its last character.
   std::string_view text() const { return {line_, textLength_}; }
+
+  // Tells `observer` of every later read that returns kLine; null tells
+  // nobody. The observer must outlive the reader or be replaced first.
+  void setObserver(ReadObserver* observer) { observer_ = observer; }
 
  private:
   static constexpr int kEndOfStream = -1;
@@ -52,6 +65,7 @@ class LineReader {
   bool failed_ = false;
   char line_[kLineBufferSize] = {};
   std::size_t textLength_ = 0;
+  ReadObserver* observer_ = nullptr;
 };
 
 }  // namespace tollvane

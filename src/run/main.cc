@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -46,7 +47,8 @@ int runTool(void* context) {
                                               static_cast<std::size_t>(arguments.argc > 0 ? arguments.argc - 1 : 0));
   try {
     tollvane::TextWriter console(tollvane::standardOutput(), {.flushEachWrite = true, .bufferSize = 1024});
-    return tollvane::run(operands, files, console);
+    const std::unique_ptr<tollvane::ByteSink> errors = tollvane::standardError();
+    return tollvane::run(operands, files, console, *errors);
   } catch (const std::bad_alloc&) {
     return reportNoMemory();
   }

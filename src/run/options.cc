@@ -88,6 +88,10 @@ Options parseOptions(std::span<const char* const> arguments) {
       options.action = *action;
       return options;
     }
+    if (std::strcmp(argument, "--check") == 0) {
+      options.check = true;
+      continue;
+    }
     const char* value = nullptr;
     const ValueOption* option = findValueOption(argument, value);
     if (option == nullptr) {

@@ -22,6 +22,8 @@ struct Options {
   // --page and --csv; null when not given. The last one given counts.
   const char* pagePath = nullptr;
   const char* csvPath = nullptr;
+  // --check: the findings of both lists on standard error.
+  bool check = false;
   // Every argument that is not an option, in order. kRun needs exactly two.
   std::vector<const char*> operands;
   // The argument of kUnknownOption.
@@ -31,7 +33,7 @@ struct Options {
 // Sorts `arguments` (without the program name) into options and operands.
 // An argument is an option only when it is exactly "-C", "--directory",
 // "--page" or "--csv" (whose value is the next argument), begins with
-// "--directory=", "--page=" or "--csv=", or is exactly "--help",
+// "--directory=", "--page=" or "--csv=", or is exactly "--check", "--help",
 // "--version" or "--" (after which every argument is an operand). Any other
 // argument that begins with "--" and is longer than "--" gives
 // kUnknownOption; everything else, "-5" and "-x" included, is an operand.

@@ -21,6 +21,7 @@
 #include "reports/movers_table.h"
 #include "reports/text_report.h"
 #include "run/extra_files.h"
+#include "run/list_findings.h"
 #include "run/options.h"
 #include "run/output_files.h"
 
@@ -53,6 +54,9 @@ constexpr std::string_view kHelp =
       "  --page=FILE              also write FILE, the comparison as a self-contained\n"
       "                           HTML page\n"
       "  --csv=FILE               also write FILE, the comparison as CSV in UTF-8\n"
+      "  --check                  also list on standard error, as FILE:LINE: text, the\n"
+      "                           lines that are not read as they look (short lines,\n"
+      "                           decimal commas, repeated codes, ...)\n"
       "  --help                   print this help and exit\n"
       "  --version                print the version and exit\n"
       "  --                       end of options: every later argument is a list\n"
@@ -76,7 +80,8 @@ std::unique_ptr<TextWriter> writerOf(std::unique_ptr<ByteSink> sink) {
 // releases the table.
 int compareLists(const char* earlierPath, const char* laterPath, std::int32_t earlierDate,
                  std::int32_t laterDate, const Options& options, ShareTable& table, FileSystem& files,
-                 TextWriter& console) {
+                 TextWriter& console, ByteSink& errors) {
+  ListFindings findings(options.check, errors, earlierPath, laterPath);
   std::size_t entryCount = 0;
   FileId earlierId{};
   {
@@ -87,6 +92,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
       return kFailure;
     }
     earlierId = opened.id;
+    findings.watchEarlierList(*earlierList);
     const EarlierListResult earlier = readEarlierList(*earlierList, table);
     if (!earlier.readOk) {
       console.print("Error: cannot read file %s\n", earlierPath);
@@ -95,7 +101,8 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     entryCount = earlier.entryCount;
   }
   // The index is dropped after the walk.
-  std::optional<CodeIndex> index(std::in_place, table, entryCount);
+  std::optional<CodeIndex> index(std::in_place, table, entryCount, findings.repeatedCodes());
+  findings.earlierListRead(table);
 
   // Every output is opened and locked before the later list is opened, and
   // checked against the files the run reads before any output is emptied.
@@ -123,6 +130,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     console.print("Error: cannot open file %s\n", laterPath);
     return kFailure;
   }
+  findings.watchLaterList(*laterList);
 
   std::uint32_t laterRank = 0;
   TopMovers movers;
@@ -150,6 +158,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     }
   }
 
+  findings.laterListRead();
   laterList.reset();
   extraFiles.writeDropped(table, *index, entryCount);
   index.reset();
@@ -181,7 +190,7 @@ std::int32_t listDate(const char* argument) {
 // The steps after the arguments have been taken apart; each may fail to get
 // memory.
 int checkAndCompare(const char* earlierPath, const char* laterPath, const Options& options, FileSystem& files,
-                    TextWriter& console) {
+                    TextWriter& console, ByteSink& errors) {
   const std::int32_t earlierDate = listDate(earlierPath);
   const std::int32_t laterDate = listDate(laterPath);
   if (!(earlierDate < laterDate)) {
@@ -197,12 +206,12 @@ int checkAndCompare(const char* earlierPath, const char* laterPath, const Option
   }
 
   ShareTable table;
-  return compareLists(earlierPath, laterPath, earlierDate, laterDate, options, table, files, console);
+  return compareLists(earlierPath, laterPath, earlierDate, laterDate, options, table, files, console, errors);
 }
 
 }  // namespace
 
-int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& console) {
+int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& console, ByteSink& errors) {
   // The table and everything the run allocates may fail to get memory; that
   // ends the run with one message whatever step it happens in.
   try {
@@ -231,7 +240,7 @@ int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& c
         return kFailure;
       }
     }
-    return checkAndCompare(options.operands[0], options.operands[1], options, files, console);
+    return checkAndCompare(options.operands[0], options.operands[1], options, files, console, errors);
   } catch (const std::bad_alloc&) {
     console.print("Error: cannot allocate enough memory\n");
     return kFailure;

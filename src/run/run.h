@@ -5,14 +5,16 @@
 
 #include <span>
 
+#include "platform/byte_stream.h"
 #include "platform/file_system.h"
 #include "platform/text_writer.h"
 
 namespace tollvane {
 
 // Runs the tool with `arguments` (without the program name), reading and
-// writing through `files` and printing its messages to `console`. Returns
-// the exit status: 0 after a complete run, 1 after any failure.
-int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& console);
+// writing through `files`, printing its messages to `console` and the
+// findings of --check to `errors`. Returns the exit status: 0 after a
+// complete run, 1 after any failure.
+int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& console, ByteSink& errors);
 
 }  // namespace tollvane

@@ -1,14 +1,16 @@
 // Fuzz target for reading a quote list: the line reader, the earlier-list
-// read, the later-list reads into slot 0 and the ranking row of every later
-// line. The first input byte sets the size of the chunks in which the source
-// delivers the bytes, so that CR LF pairs, a final Ctrl-Z and the ends of
-// 127-character reads fall across refills of the reader's buffer; the rest is
-// one quote list. It is read three times, with different chunk sizes: line by
-// line against the reference reads, as the earlier list, and as the later
-// list matched against that earlier list. A model of the scan, which keeps
-// the bytes that a later line leaves in slot 0 for the next one, predicts
-// every field.
+// read, the later-list reads into slot 0, the ranking row of every later
+// line and the findings of --check. The first input byte sets the size of
+// the chunks in which the source delivers the bytes, so that CR LF pairs, a
+// final Ctrl-Z and the ends of 127-character reads fall across refills of
+// the reader's buffer; the rest is one quote list. It is read three times,
+// with different chunk sizes: line by line against the reference reads, as
+// the earlier list, and as the later list matched against that earlier list.
+// A model of the scan, which keeps the bytes that a later line leaves in
+// slot 0 for the next one, predicts every field, and what the findings of
+// the later list say it keeps.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include "lists/code_index.h"
 #include "lists/later_list_walk.h"
 #include "lists/line_scan.h"
+#include "lists/list_check.h"
 #include "lists/quote_list_reader.h"
 #include "lists/ranking_row.h"
 #include "lists/share_table.h"
@@ -90,6 +93,79 @@ bool isTrimmed(const char* text, std::size_t width) {
 
 std::string fieldBytes(const char* field, std::size_t size) { return escaped(std::string_view(field, size)); }
 
+// The findings of one list, as the check gives them.
+struct CollectedFindings final : FindingSink {
+  struct Finding {
+    std::size_t line;
+    std::string text;
+  };
+  void finding(std::size_t line, std::string_view text) override { found.push_back({line, std::string(text)}); }
+  void moreFindings(std::size_t count) override {
+    more += count;
+    ++moreCalls;
+  }
+  std::vector<Finding> found;
+  std::size_t more = 0;
+  int moreCalls = 0;
+};
+
+// The line (from 1) of each read: a read goes on with the line of the read
+// before when that one filled the line buffer without a line end.
+std::vector<std::size_t> linesOfReads(const std::vector<std::string>& reads) {
+  std::vector<std::size_t> lines;
+  std::size_t line = 0;
+  for (std::size_t n = 0; n < reads.size(); ++n) {
+    const bool goesOn = n > 0 && reads[n - 1].size() == kMaxReadLength && reads[n - 1].back() != '\n';
+    if (!goesOn) ++line;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// What holds for the findings of any list: in line order, on lines of the
+// list, each one line of printable ASCII, at most the limit, then the count.
+void checkFindings(const CollectedFindings& findings, std::size_t lineCount, const char* list) {
+  const auto describe = [&](const std::string& what) { return std::string(list) + " findings: " + what; };
+  check(findings.found.size() <= ListCheck::kMaxFindings && findings.moreCalls <= 1 &&
+            (findings.moreCalls == 0 || (findings.more > 0 && findings.found.size() == ListCheck::kMaxFindings)),
+        [&] { return describe("more than the limit, or a wrong count"); });
+  std::size_t previous = 1;
+  for (const CollectedFindings::Finding& finding : findings.found) {
+    const bool printable = !finding.text.empty() && std::all_of(finding.text.begin(), finding.text.end(), [](char c) {
+      return c >= ' ' && c < 0x7F;
+    });
+    check(finding.line >= previous && finding.line <= lineCount && printable,
+          [&] { return describe("line " + std::to_string(finding.line) + " " + escaped(finding.text)); });
+    previous = finding.line;
+  }
+}
+
+// The text of a finding in quotes that begins at `at` (its opening quote),
+// with the escapes undone.
+std::string unquoted(const std::string& text, std::size_t at) {
+  std::string bytes;
+  for (std::size_t i = at + 1; i < text.size() && text[i] != '"'; ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      bytes += text[i];
+      continue;
+    }
+    const char escape = text[++i];
+    if (escape == 'n') {
+      bytes += '\n';
+    } else if (escape == 'r') {
+      bytes += '\r';
+    } else if (escape == 't') {
+      bytes += '\t';
+    } else if (escape == 'x' && i + 2 < text.size()) {
+      bytes += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+      i += 2;
+    } else {
+      bytes += escape;
+    }
+  }
+  return bytes;
+}
+
 void checkLineReads(std::string_view list, unsigned selector, const std::vector<std::string>& reads) {
   const std::unique_ptr<LineReader> reader = readerOf(list, selector);
   for (std::size_t n = 0; n < reads.size(); ++n) {
@@ -106,13 +182,23 @@ void checkLineReads(std::string_view list, unsigned selector, const std::vector<
 
 std::vector<ModelSlot> checkEarlierList(std::string_view list, unsigned selector,
                                         const std::vector<std::string>& reads, ShareTable& table) {
+  CollectedFindings findings;
+  ListCheck listCheck(ListCheck::List::kEarlier, findings);
   const std::unique_ptr<LineReader> reader = readerOf(list, selector);
+  reader->setObserver(&listCheck);
   const EarlierListResult result = readEarlierList(*reader, table);
   check(result.readOk && result.entryCount == reads.size(), [&] {
     return "earlier list: " + std::to_string(result.entryCount) + " entries, expected " +
            std::to_string(reads.size());
   });
   check(table.size() > result.entryCount, [] { return "earlier list: the table is smaller than its entries"; });
+
+  std::vector<CodeIndex::RepeatedCode> repeats;
+  const CodeIndex index(table, result.entryCount, &repeats);
+  listCheck.addRepeatedCodes(repeats, table);
+  listCheck.finish();
+  const std::vector<std::size_t> lines = linesOfReads(reads);
+  checkFindings(findings, lines.empty() ? 0 : lines.back(), "earlier list");
 
   // Slot 0 is unused, so that model slot n is table slot n.
   std::vector<ModelSlot> model(reads.size() + 1, ModelSlot{});
@@ -155,10 +241,12 @@ void checkChangeText(std::string_view text, double earlier, double later) {
   if (earlier == 0 || (std::isinf(earlier) && std::isinf(later))) return expect("-------");
   if (std::isnan(later)) return expect(std::signbit(later) ? "-nan%" : "nan%");
   if (std::isnan(earlier)) return expect(std::signbit(earlier) ? "-nan%" : "nan%");
-  // The change has the sign of the price movement, from a negative earlier
-  // price too.
+  // From a negative earlier price the quotient is turned round, so that the
+  // change has the sign of the movement: an infinite later price gives the
+  // sign of that price whatever the earlier one's.
+  const bool turned = earlier < 0;
   if (std::isinf(later)) return expect(std::signbit(later) ? "-infinity%" : "infinity%");
-  if (std::isinf(earlier)) return expect(earlier < 0 ? "100,00%" : "-100,00%");
+  if (std::isinf(earlier)) return expect(turned ? "100,00%" : "-100,00%");
 
   const long double ratio = std::fabs(static_cast<long double>(later) / static_cast<long double>(earlier));
   const auto describe = [&] {
@@ -178,8 +266,62 @@ void checkChangeText(std::string_view text, double earlier, double later) {
   number[i] = '.';
   const long double printed = std::strtold(number.c_str(), nullptr);
   const long double quotient = static_cast<long double>(later) * 100 / static_cast<long double>(earlier) - 100;
-  const long double exact = earlier < 0 ? -quotient : quotient;
+  const long double exact = turned ? -quotient : quotient;
   check(std::fabs(printed - exact) <= 0.0051L + std::fabs(exact) * 1e-14L, describe);
+}
+
+// The findings of the later list against the model: what a short line's
+// finding says its row keeps of the line before, and the price that a line
+// without one keeps, are what the model's slot 0 holds after the line's
+// first read.
+void checkLaterFindings(const CollectedFindings& findings, const std::vector<std::string>& reads,
+                        const std::vector<ModelSlot>& rows) {
+  const std::vector<std::size_t> lines = linesOfReads(reads);
+  checkFindings(findings, lines.empty() ? 0 : lines.back(), "later list");
+  std::vector<std::size_t> firstReads;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    if (firstReads.size() < lines[n]) firstReads.push_back(n);
+  }
+  for (const CollectedFindings::Finding& finding : findings.found) {
+    const std::size_t read = firstReads.at(finding.line - 1);
+    const ModelSlot& row = rows.at(read);
+    const std::string_view text = asCString(reads[read]);
+    const auto describe = [&](const std::string& what) {
+      return "later line " + std::to_string(finding.line) + " " + escaped(reads[read]) + ": " + escaped(finding.text) +
+             ": " + what;
+    };
+    const std::string& said = finding.text;
+    if (said.starts_with("short line: ")) {
+      const struct {
+        const char* clause;
+        const char* field;
+        std::string own;
+      } fields[] = {
+          {"its code keeps \"", row.code, std::string(text.substr(0, kCodeWidth))},
+          {"its name keeps \"", row.name, text.size() > kCodeWidth ? std::string(text.substr(kCodeWidth)) : ""},
+      };
+      for (const auto& field : fields) {
+        const std::size_t at = said.find(field.clause);
+        if (at == std::string::npos) {
+          check(std::strlen(field.field) <= field.own.size(), [&] { return describe("keeps more than it says"); });
+        } else {
+          const std::string kept = unquoted(said, at + std::strlen(field.clause) - 1);
+          check(field.own + kept == field.field, [&] { return describe("the row holds " + escaped(field.field)); });
+        }
+      }
+    }
+    const std::size_t keeps = said.starts_with("no price: keeps ") || said.starts_with("price ")
+                                  ? said.rfind(": keeps ")
+                                  : std::string::npos;
+    if (keeps != std::string::npos) {
+      const std::size_t begin = keeps + 8;
+      const std::string value = said.substr(begin, said.find(", the price", begin) - begin);
+      double price = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), price);
+      check(error == std::errc() && end == value.data() + value.size() && sameDouble(price, row.price),
+            [&] { return describe("the row's price is " + hexValue(row.price)); });
+    }
+  }
 }
 
 void checkLaterList(std::string_view list, unsigned selector, const std::vector<std::string>& reads,
@@ -188,9 +330,14 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
   // The first earlier slot of each code.
   std::unordered_map<std::string, std::size_t> firstSlots;
   for (std::size_t slot = 1; slot < earlier.size(); ++slot) firstSlots.emplace(earlier[slot].code, slot);
+  CollectedFindings findings;
+  ListCheck listCheck(ListCheck::List::kLater, findings);
   const std::unique_ptr<LineReader> reader = readerOf(list, selector);
+  reader->setObserver(&listCheck);
   LaterListWalk walk(*reader, table, index);
   ModelSlot line{};
+  // The model's slot 0 after each read.
+  std::vector<ModelSlot> rows;
   for (std::uint32_t rank = 1; rank <= reads.size(); ++rank) {
     const auto describe = [&](const std::string& what) {
       return "later line " + std::to_string(rank) + " " + escaped(reads[rank - 1]) + ": " + what;
@@ -201,6 +348,7 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
     modelScan(asCString(reads[rank - 1]), line.code, line.name, line.price);
     modelTrim(line.code, kCodeWidth);
     modelTrim(line.name, kNameWidth);
+    rows.push_back(line);
     const ShareRecord& scratch = table.scratch();
     check(isTrimmed(scratch.code, kCodeWidth) && std::memcmp(scratch.code, line.code, sizeof line.code) == 0, [&] {
       return describe("code " + fieldBytes(scratch.code, sizeof scratch.code) + ", expected " +
@@ -248,6 +396,8 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
     checkChangeText(row.changeText.view(), earlierPrice, line.price);
   }
   check(walk.advance() == ReadStatus::kEnd, [] { return "later list: more lines than reads"; });
+  listCheck.finish();
+  checkLaterFindings(findings, reads, rows);
 }
 
 }  // namespace

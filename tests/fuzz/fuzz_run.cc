@@ -98,12 +98,15 @@ void checkRun(std::string_view earlier, std::string_view later) {
 
   testing::DirectoryFileSystem files(directory.path());
   std::string console;
+  std::string errors;
   int status = 0;
   {
     TextWriter writer(std::make_unique<testing::MemorySink>(console), {.flushEachWrite = true});
+    testing::MemorySink errorSink(errors);
     const char* const arguments[] = {kEarlierList, kLaterList};
-    status = run(std::span<const char* const>(arguments), files, writer);
+    status = run(std::span<const char* const>(arguments), files, writer, errorSink);
   }
+  check(errors.empty(), [&] { return "standard error without --check: " + escaped(errors); });
   const std::string lists = "lists " + escaped(earlier) + " and " + escaped(later) + ": ";
   check(status == 0, [&] { return lists + "exit status " + std::to_string(status); });
   check(console == "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\n",

@@ -47,6 +47,16 @@ LISTS = {
     "duplicates": line(b"DUP", b"FIRST", b"1") + line(b"DUP", b"SECOND", b"2") + line(b"dup", b"LOWER", b"3")
     + line(b" DUP", b"LEADING", b"4"),
     "zero_prices": line(b"Z1", b"ZERO", b"0") + line(b"Z2", b"NEGATIVE ZERO", b"-0.0") + line(b"Z3", b"NO PRICE", b""),
+    # Repeated codes, so that read as the later list each second line is a
+    # change from a negative earlier price.
+    "negative_prices": line(b"N", b"FALL", b"-400") + line(b"N", b"RISE", b"1.1e16") + line(b"M", b"M", b"-inf")
+    + line(b"M", b"M", b"5") + line(b"K", b"K", b"-5") + line(b"K", b"K", b"inf") + line(b"J", b"J", b"-5")
+    + line(b"J", b"J", b"-10"),
+    # Lines that --check has findings for.
+    "findings": line(b"HBH", b"HARBOUR HOLDING", b"12.5") + line(b"CMA", b"COMMA", b"12,50")
+    + line(b"TSD", b"THOUSANDS", b"1,234.50") + line(b"UTF", b"M\xc3\x9cLLER", b"5")
+    + b"CUT       " + b"K" * 19 + b"\xc3\x9c 5\r\n" + b"T\tB       TABBED              1\r\n"
+    + b"XYZ       SHORT NAME\r\n" + line(b"NAN", b"NO PRICE", b"n/a") + b"\r\n" + b"AB\r\n",
 }
 
 

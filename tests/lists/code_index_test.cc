@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace tollvane {
 namespace {
@@ -41,6 +42,30 @@ TEST(CodeIndex, FindsTheFirstEqualCodeExactly) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(index.find(Code(c.code).field), c.slot);
   }
+}
+
+TEST(CodeIndex, TellsWhichSlotsItLeavesOutForARepeatedCode) {
+  ShareTable table;
+  // Codes that differ only behind their terminator are one code.
+  const char* codes[] = {"NSH", "HBH", "NSH", "", "nsh", "", "HBH", "NSH"};
+  for (std::size_t i = 0; i < std::size(codes); ++i) setCode(table, i + 1, codes[i]);
+  std::memcpy(table[9].code, "HBH\0XYZ", 7);
+  std::vector<CodeIndex::RepeatedCode> repeats;
+  const CodeIndex index(table, 9, &repeats);
+  struct Repeat {
+    std::size_t slot;
+    std::size_t firstSlot;
+  };
+  const Repeat expected[] = {{3, 1}, {6, 4}, {7, 2}, {8, 1}, {9, 2}};
+  ASSERT_EQ(repeats.size(), std::size(expected));
+  for (std::size_t i = 0; i < repeats.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(repeats[i].slot, expected[i].slot);
+    EXPECT_EQ(repeats[i].firstSlot, expected[i].firstSlot);
+  }
+  // What is found is the same as without the list of repeats.
+  EXPECT_EQ(index.find(Code("NSH").field), 1u);
+  EXPECT_EQ(index.find(Code("").field), 4u);
 }
 
 TEST(CodeIndex, MatchesNothingInAnEmptyList) {

@@ -14,21 +14,36 @@ namespace {
 
 using testing::MemorySource;
 
+// Records what a reader tells its observer.
+struct ReadLog final : ReadObserver {
+  void onRead(std::string_view characters) override { reads.emplace_back(characters); }
+  std::vector<std::string> reads;
+};
+
 // Every read of `bytes` until the end, each as the C string the line buffer
 // holds, read in chunks of `chunk` bytes; each read's text() is checked
-// against that C string.
+// against that C string, and what the observer was told against both.
 std::vector<std::string> readAll(const std::string& bytes, std::size_t chunk) {
   LineReader reader(std::make_unique<MemorySource>(bytes, chunk));
+  ReadLog log;
+  reader.setObserver(&log);
   std::vector<std::string> lines;
   for (;;) {
     ReadStatus status = reader.readLine();
     if (status != ReadStatus::kLine) {
       EXPECT_EQ(status, ReadStatus::kEnd);
+      EXPECT_EQ(log.reads.size(), lines.size()) << "the end is no read";
       return lines;
     }
     // The text is the C string, without a scan for its end.
     EXPECT_EQ(reader.text(), std::string_view(reader.line()));
     lines.emplace_back(reader.line());
+    // The observer is told of each read as it is made, NUL bytes included.
+    EXPECT_EQ(log.reads.size(), lines.size());
+    if (log.reads.size() != lines.size()) continue;
+    const std::string& told = log.reads.back();
+    EXPECT_EQ(told.substr(0, told.find('\0')), lines.back());
+    EXPECT_LE(told.size(), LineReader::kLineBufferSize - 1);
   }
 }
 
@@ -87,6 +102,40 @@ TEST(LineReader, CountsNulBytesAmongThe127Characters) {
   ASSERT_EQ(reads.size(), 2u);
   EXPECT_EQ(reads[0], "");
   EXPECT_EQ(reads[1], "");
+}
+
+TEST(LineReader, TellsTheObserverEveryCharacterOfARead) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> told;
+  };
+  const std::string nul(1, '\0');
+  const Case cases[] = {
+      {"NUL bytes inside lines", "ab" + nul + "cd\r\n" + nul + "\r\n", {"ab" + nul + "cd\n", nul + "\n"}},
+      {"a line of 200 NUL bytes", std::string(200, '\0') + "\r\n",
+       {std::string(127, '\0'), std::string(73, '\0') + "\n"}},
+      {"a Ctrl-Z inside", "a\x1A\r\n", {"a\x1A\n"}},
+  };
+  for (const Case& c : cases) {
+    // Single bytes, and one large chunk with lines behind, which takes the
+    // reader's quick path.
+    for (const bool quick : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (quick ? ", quick path" : ", byte by byte"));
+      std::string bytes = c.bytes;
+      std::vector<std::string> told = c.told;
+      for (int i = 0; quick && i < 60; ++i) {
+        bytes += "line\r\n";
+        told.push_back("line\n");
+      }
+      LineReader reader(std::make_unique<MemorySource>(bytes, quick ? 4096 : 1));
+      ReadLog log;
+      reader.setObserver(&log);
+      while (reader.readLine() == ReadStatus::kLine) {
+      }
+      EXPECT_EQ(log.reads, told);
+    }
+  }
 }
 
 TEST(LineReader, ReportsAReadErrorInsteadOfAnEnd) {

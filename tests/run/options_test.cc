@@ -21,6 +21,7 @@ struct Case {
   const char* csv;
   // The argument that kUnknownOption names.
   const char* unknown = nullptr;
+  bool check = false;
 };
 
 std::vector<std::string> strings(const std::vector<const char*>& texts) { return {texts.begin(), texts.end()}; }
@@ -87,6 +88,14 @@ TEST(Options, SortsArgumentsIntoOptionsAndOperands) {
       // A value is never an option, and "--" ends the options.
       {{"--page", "--pgae", "1", "2"}, Action::kRun, {"1", "2"}, {}, "--pgae", nullptr},
       {{"--", "--foo", "x"}, Action::kRun, {"--foo", "x"}, {}, nullptr, nullptr},
+      // --check takes no value, anywhere, repeated or not; only the exact word is one.
+      {{"--check", "1", "2"}, Action::kRun, {"1", "2"}, {}, nullptr, nullptr, nullptr, true},
+      {{"1", "--check", "2", "--check"}, Action::kRun, {"1", "2"}, {}, nullptr, nullptr, nullptr, true},
+      {{"--page", "--check", "1", "2"}, Action::kRun, {"1", "2"}, {}, "--check", nullptr},
+      {{"-check", "-x"}, Action::kRun, {"-check", "-x"}, {}, nullptr, nullptr},
+      {{"--check=yes", "1", "2"}, Action::kUnknownOption, {}, {}, nullptr, nullptr, "--check=yes"},
+      {{"--", "--check", "1"}, Action::kRun, {"--check", "1"}, {}, nullptr, nullptr},
+      {{"--check", "1"}, Action::kUsage, {}, {}, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -102,6 +111,7 @@ TEST(Options, SortsArgumentsIntoOptionsAndOperands) {
     EXPECT_EQ(strings(options.directories), c.directories);
     EXPECT_EQ(orNull(options.pagePath), orNull(c.page));
     EXPECT_EQ(orNull(options.csvPath), orNull(c.csv));
+    EXPECT_EQ(options.check, c.check);
   }
 }
 

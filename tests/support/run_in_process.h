@@ -14,6 +14,8 @@ namespace tollvane::testing {
 struct RunResult {
   int exitStatus;
   std::string console;
+  // What the run wrote to standard error.
+  std::string errors;
 };
 
 inline RunResult runInProcess(DirectoryFileSystem& files, const std::vector<std::string>& arguments) {
@@ -22,7 +24,8 @@ inline RunResult runInProcess(DirectoryFileSystem& files, const std::vector<std:
   RunResult result{};
   {
     TextWriter console(std::make_unique<MemorySink>(result.console), {.flushEachWrite = true});
-    result.exitStatus = run(argv, files, console);
+    MemorySink errors(result.errors);
+    result.exitStatus = run(argv, files, console, errors);
   }
   return result;
 }

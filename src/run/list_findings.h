@@ -1,0 +1,54 @@
+// The findings of --check for the run's two lists: a ListCheck on each list's
+// reads, its findings written by a FindingLog. Those of the earlier list are
+// written once it has been read and its codes indexed, those of the later
+// list as it is walked, line by line; a run that ends early writes those of
+// the lines read so far when this goes. Without --check nothing is watched
+// and nothing is written.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "lists/code_index.h"
+#include "lists/list_check.h"
+#include "lists/share_table.h"
+#include "platform/byte_stream.h"
+#include "platform/line_reader.h"
+#include "run/finding_log.h"
+
+namespace tollvane {
+
+class ListFindings {
+ public:
+  // Checks the lists when `enabled`, writing to `errors`. The paths are the
+  // lists' arguments as given; they and `errors` must outlive this.
+  ListFindings(bool enabled, ByteSink& errors, const char* earlierPath, const char* laterPath);
+
+  // Watches the reads of the open earlier list, from its first on.
+  void watchEarlierList(LineReader& list);
+  // Where the code index of the earlier list puts the slots it leaves out:
+  // null without --check, so that the index collects nothing.
+  std::vector<CodeIndex::RepeatedCode>* repeatedCodes() { return earlier_ ? &repeats_ : nullptr; }
+  // After the earlier list has been read and indexed: writes its findings.
+  void earlierListRead(const ShareTable& table);
+
+  // Watches the reads of the open later list, from its first on.
+  void watchLaterList(LineReader& list);
+  // After the last line of the later list: writes what is left of its
+  // findings.
+  void laterListRead();
+
+ private:
+  // A check and the log it writes to.
+  struct Checked {
+    Checked(ListCheck::List list, ByteSink& errors, const char* path) : log(errors, path), check(list, log) {}
+    FindingLog log;
+    ListCheck check;
+  };
+
+  std::optional<Checked> earlier_;
+  std::optional<Checked> later_;
+  std::vector<CodeIndex::RepeatedCode> repeats_;
+};
+
+}  // namespace tollvane
