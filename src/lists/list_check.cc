@@ -200,7 +200,9 @@ unsigned byteBits(std::uint64_t flags) { return static_cast<unsigned>(((flags >>
 // end at `lineEnd` must be readable. They are told apart all at once, as
 // masks of 16 bits: a loop over blanks and digits would stop at a different
 // place on every line, a mispredicted branch or three per line that cost
-// --check more than all its other tests of an ordinary line.
+// --check more than all its other tests of an ordinary line (1M lines, user
+// time with --check 0.739 s with the loop, 0.710 s with the masks, 0.683 s
+// without --check).
 const char* plainPriceBefore(const char* from, const char* lineEnd) {
   const auto size = static_cast<unsigned>(lineEnd - from);
   const std::uint64_t low = loadWord(lineEnd - 16);
