@@ -22,4 +22,16 @@ inline constexpr std::size_t kFixedDecimalCapacity = 1 + 310 + 1 + kMaxFixedDeci
 // text is not NUL-terminated.
 std::size_t formatFixedDecimal(double value, int decimals, char* out);
 
+// Room for the longest shortest plain decimal: a sign, "0.", the 323 zeros
+// in front of the smallest subnormal's digits and 17 digits.
+inline constexpr std::size_t kShortestDecimalCapacity = 1 + 2 + 323 + 17;
+
+// Writes the shortest plain decimal, without exponent, that reads back as
+// `value`, as std::to_chars with std::chars_format::fixed gives it (12.5,
+// 0.0001, 100, -0; every digit of a large integer, 2^60 as
+// 1152921504606846976), or "infinity" / "nan" with a minus sign when the sign
+// bit is set, into `out`, which holds kShortestDecimalCapacity bytes. Returns
+// the length; the text is not NUL-terminated.
+std::size_t formatShortestDecimal(double value, char* out);
+
 }  // namespace tollvane

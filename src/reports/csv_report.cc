@@ -1,12 +1,11 @@
 // Writing the comparison as CSV: field quoting, number texts and the lines.
 #include "reports/csv_report.h"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <string_view>
+
+#include "platform/fixed_decimal.h"
 
 namespace tollvane {
 namespace {
@@ -47,22 +46,10 @@ std::size_t writeField(std::string_view bytes, bool formula, char* buffer) {
 // as the same double (12.5, 0.0001, 8.1751; no exponent), "infinity",
 // "-infinity", "nan" or "-nan".
 struct CsvPrice {
-  // A double's shortest plain decimal has at most 309 digits before the
-  // point or 17 significant ones after 323 zeros, and a sign.
-  char text[1 + 2 + 323 + 17];
+  char text[kShortestDecimalCapacity];
   std::size_t size;
 
-  explicit CsvPrice(double price) {
-    if (!std::isfinite(price)) {
-      const std::string_view word = std::isinf(price) ? "infinity" : "nan";
-      char* out = text;
-      if (std::signbit(price)) *out++ = '-';
-      size = static_cast<std::size_t>(std::copy(word.begin(), word.end(), out) - text);
-      return;
-    }
-    size = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, price, std::chars_format::fixed).ptr -
-                                    text);
-  }
+  explicit CsvPrice(double price) : size(formatShortestDecimal(price, text)) {}
   PlainText plain() const { return {{text, size}}; }
 };
 

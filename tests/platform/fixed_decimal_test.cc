@@ -1,10 +1,15 @@
-// Tests of fixed-decimal printing: rounding of the shortest digits, large values, signs, infinity and NaN.
+// Tests of fixed-decimal printing: rounding of the shortest digits, large values, signs, infinity and NaN;
+// and of the shortest plain decimal against std::to_chars.
 #include "platform/fixed_decimal.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace tollvane {
@@ -73,6 +78,68 @@ TEST(FixedDecimal, SpellsOutInfinityAndNan) {
   EXPECT_EQ(fixed(-inf, 2), "-infinity");
   EXPECT_EQ(fixed(nan, 3), "nan");
   EXPECT_EQ(fixed(std::copysign(nan, -1.0), 3), "-nan");
+}
+
+std::string shortest(double value) {
+  char out[kShortestDecimalCapacity];
+  return std::string(out, formatShortestDecimal(value, out));
+}
+
+std::string toCharsFixed(double value) {
+  char out[kShortestDecimalCapacity];
+  return std::string(out, std::to_chars(out, out + sizeof out, value, std::chars_format::fixed).ptr);
+}
+
+TEST(ShortestDecimal, IsTheShortestPlainTextThatReadsBack) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double value;
+    std::string text;
+  };
+  const Case cases[] = {
+      {12.5, "12.5"},
+      {0.0001, "0.0001"},
+      {8.1751, "8.1751"},
+      {100, "100"},
+      {-37.63, "-37.63"},
+      {0, "0"},
+      {-0.0, "-0"},
+      {0.1, "0.1"},
+      {1e-7, "0.0000001"},
+      {123456789.123456789, "123456789.12345679"},
+      {999999999999.999, "999999999999.999"},
+      {1e22, "10000000000000000000000"},
+      {0x1p60, "1152921504606846976"},
+      {5e-324, "0." + std::string(323, '0') + "5"},
+      {inf, "infinity"},
+      {-inf, "-infinity"},
+      {nan, "nan"},
+      {std::copysign(nan, -1.0), "-nan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(shortest(c.value), c.text);
+  }
+}
+
+// The quick route for values with few decimals gives what std::to_chars
+// gives, on price-like values and on doubles of every exponent.
+TEST(ShortestDecimal, AgreesWithToCharsEverywhere) {
+  std::mt19937_64 random(20240315);
+  std::uniform_int_distribution<long long> cents(-100000000, 100000000);
+  std::uniform_int_distribution<int> places(0, 8);
+  for (int i = 0; i < 200000; ++i) {
+    const double price = static_cast<double>(cents(random)) / std::pow(10.0, places(random));
+    ASSERT_EQ(shortest(price), toCharsFixed(price)) << price;
+    double any;
+    do {
+      any = std::bit_cast<double>(random());
+    } while (!std::isfinite(any));
+    ASSERT_EQ(shortest(any), toCharsFixed(any)) << any;
+    const double near = std::nextafter(price, i % 2 == 0 ? 1e300 : -1e300);
+    ASSERT_EQ(shortest(near), toCharsFixed(near)) << near;
+  }
 }
 
 }  // namespace
