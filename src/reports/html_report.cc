@@ -31,8 +31,10 @@ void writeHtmlHead(TextWriter& report, std::size_t entryCount) {
   report.print("<CENTER><BR><H2>Tollvane</H2><HR align=\"center\" width=\"80%%\">\n");
   report.print("Number of shares and indices: %u\n", static_cast<unsigned>(entryCount));
   report.print("<HR align=\"center\" width=\"80%%\"><BR clear=\"all\">\n");
-  report.print("<TABLE border=\"1\" align=\"center\" bgcolor=\"#0090bf\">\n");
+  writeTableStart(report);
 }
+
+void writeTableStart(TextWriter& report) { report.print("<TABLE border=\"1\" align=\"center\" bgcolor=\"#0090bf\">\n"); }
 
 void writeHeaderRow(TextWriter& report, std::int32_t earlierDate, std::int32_t laterDate) {
   const ReportDate later = splitDate(laterDate);
@@ -69,7 +71,7 @@ void writeRankingRow(TextWriter& report, const RankingRow& row) {
       earlierRank, earlierPrice, price.image, row.changeText.plain(), row.changeText.plain(), price.height);
 }
 
-void writeRankingTableEnd(TextWriter& report) {
+void writeTableEnd(TextWriter& report) {
   report.print("</TABLE><HR align=\"center\" width=\"87%%\"></CENTER></BODY></HTML>\n");
 }
 

@@ -45,7 +45,12 @@ void writeHeaderRow(TextWriter& report, std::int32_t earlierDate, std::int32_t l
 // Writes the row of one later-list line.
 void writeRankingRow(TextWriter& report, const RankingRow& row);
 
-// Writes the end of the ranking table, which also closes the document.
-void writeRankingTableEnd(TextWriter& report);
+// Writes the start of a table. The ranking table and the movers table begin
+// alike.
+void writeTableStart(TextWriter& report);
+
+// Writes the end of a table, which also closes the document. The ranking
+// table and the movers table end alike, so the document is closed twice.
+void writeTableEnd(TextWriter& report);
 
 }  // namespace tollvane

@@ -51,7 +51,7 @@ void TopMovers::record(std::uint32_t laterRank, std::uint32_t earlierRank, std::
 }
 
 void writeMoversTable(TextWriter& report, const ShareTable& table, const TopMovers& top) {
-  report.print("<TABLE border=\"1\" align=\"center\" bgcolor=\"#0090bf\">\n");
+  writeTableStart(report);
   report.print(
       "<TR><TH bgcolor=\"#00a0cf\">Name</TH><TH bgcolor=\"#00a0cf\">Abs.</TH><TH "
       "bgcolor=\"#00a0cf\">Direction</TH><TH bgcolor=\"#00a0cf\">Name</TH><TH "
@@ -79,7 +79,7 @@ void writeMoversTable(TextWriter& report, const ShareTable& table, const TopMove
     report.print("<TD align=\"left\">&nbsp;%s</TD>", escapedLeft.view());
     report.print("<TD align=\"right\">%d&nbsp;</TD></TR>\n", leftEntry.shift);
   }
-  report.print("</TABLE><HR align=\"center\" width=\"87%%\"></CENTER></BODY></HTML>\n");
+  writeTableEnd(report);
 }
 
 }  // namespace tollvane

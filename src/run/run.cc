@@ -168,7 +168,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   }
   console.print("File TOLLVANE.PRN created.\n");
 
-  writeRankingTableEnd(*htmlReport);
+  writeTableEnd(*htmlReport);
   writeMoversTable(*htmlReport, table, movers);
   extraFiles.writeMovers(movers);
   if (!htmlReport->close()) {
