@@ -32,9 +32,9 @@ class FileSystem {
   // Opens and locks a file the run is going to write, as OutputFile::open.
   virtual std::unique_ptr<OutputFile> openOutput(const char* path) = 0;
 
-  // Empties the opened output `file`, named `path`, and returns the sink the
-  // run writes it through, as OutputFile::startWriting.
-  virtual std::unique_ptr<ByteSink> startWriting(OutputFile& file, const char* path) = 0;
+  // The sink that the run writes the opened output `file`, named `path`,
+  // through, as OutputFile::sink.
+  virtual std::unique_ptr<ByteSink> sinkOf(OutputFile& file, const char* path) = 0;
 
   // Makes `path` the directory that every later relative path starts from.
   // Returns false when it cannot be entered.
@@ -47,7 +47,7 @@ class PosixFileSystem final : public FileSystem {
   bool exists(const char* path) override;
   OpenedList openList(const char* path) override;
   std::unique_ptr<OutputFile> openOutput(const char* path) override { return OutputFile::open(path); }
-  std::unique_ptr<ByteSink> startWriting(OutputFile& file, const char*) override { return file.startWriting(); }
+  std::unique_ptr<ByteSink> sinkOf(OutputFile& file, const char*) override { return file.sink(); }
   bool enterDirectory(const char* path) override;
 };
 

@@ -58,11 +58,12 @@ std::unique_ptr<OutputFile> OutputFile::open(const char* path, const LockFunctio
 
 OutputFile::~OutputFile() { ::close(fd_); }
 
-std::unique_ptr<ByteSink> OutputFile::startWriting() {
-  if (regular_ && ::ftruncate(fd_, 0) != 0) return nullptr;
+std::unique_ptr<ByteSink> OutputFile::sink() {
   const int writer = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   if (writer < 0) return nullptr;
   return std::make_unique<DescriptorSink>(writer, true);
 }
+
+bool OutputFile::empty() { return !regular_ || ::ftruncate(fd_, 0) == 0; }
 
 }  // namespace tollvane

@@ -53,11 +53,14 @@ class OutputFile {
 
   FileId id() const { return id_; }
 
-  // Empties a regular file (a FIFO or a device is left as it is) and returns
-  // a sink that writes it through a descriptor of its own, so that closing
-  // the sink reports what the close reports while the lock stays held until
-  // this object is destroyed. Null when either step fails.
-  std::unique_ptr<ByteSink> startWriting();
+  // A sink that writes the file through a descriptor of its own, so that
+  // closing the sink reports what the close reports while the lock stays
+  // held until this object is destroyed. Null when no descriptor is left.
+  std::unique_ptr<ByteSink> sink();
+
+  // Empties a regular file; a FIFO or a device is left as it is. False when
+  // that fails.
+  bool empty();
 
  private:
   OutputFile(int fd, FileId id, bool regular) : fd_(fd), id_(id), regular_(regular) {}

@@ -40,9 +40,17 @@ bool OutputFiles::check(std::span<const FileId> lists, TextWriter& console) cons
 }
 
 bool OutputFiles::startWriting(FileSystem& files, TextWriter& console) {
+  // Every sink is had before any file is emptied: a run out of descriptors
+  // empties nothing.
   for (Output& output : outputs_) {
-    output.sink = files.startWriting(*output.file, output.path);
+    output.sink = files.sinkOf(*output.file, output.path);
     if (!output.sink) {
+      printCannotCreate(output, console);
+      return false;
+    }
+  }
+  for (Output& output : outputs_) {
+    if (!output.file->empty()) {
       printCannotCreate(output, console);
       return false;
     }

@@ -42,8 +42,8 @@ class OutputFiles {
   // one of them, prints its create message and returns false.
   bool check(std::span<const FileId> lists, TextWriter& console) const;
 
-  // Empties each output and gets its sink. At the first that fails, prints
-  // its create message and returns false.
+  // Gets the sink of each output, then empties each. At the first that
+  // fails, prints its create message and returns false.
   bool startWriting(FileSystem& files, TextWriter& console);
 
   // The sink of an output once writing has started; null for a page or a

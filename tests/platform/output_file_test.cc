@@ -1,5 +1,5 @@
-// Opening an output: untruncated and locked first, emptied only when the run
-// starts writing, with the lock held until the output is destroyed.
+// Opening an output: untruncated and locked first, emptied only when asked,
+// with the lock held until the output is destroyed.
 #include "platform/output_file.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ namespace {
 using testing::lockedElsewhere;
 using testing::TempDir;
 
-TEST(OutputFile, IsEmptiedOnlyWhenWritingStartsAndStaysLockedUntilDestroyed) {
+TEST(OutputFile, IsEmptiedOnlyWhenAskedAndStaysLockedUntilDestroyed) {
   TempDir dir;
   dir.write("page.html", "an older page");
   const std::string path = dir.file("page.html");
@@ -33,8 +33,10 @@ TEST(OutputFile, IsEmptiedOnlyWhenWritingStartsAndStaysLockedUntilDestroyed) {
     EXPECT_EQ(OutputFile::open(path.c_str()), nullptr);
     EXPECT_EQ(dir.read("page.html"), "an older page");
 
-    std::unique_ptr<ByteSink> sink = first->startWriting();
+    std::unique_ptr<ByteSink> sink = first->sink();
     ASSERT_NE(sink, nullptr);
+    EXPECT_EQ(dir.read("page.html"), "an older page");
+    ASSERT_TRUE(first->empty());
     EXPECT_EQ(dir.read("page.html"), "");
     ASSERT_TRUE(sink->write("new", 3));
     ASSERT_TRUE(sink->close());
@@ -103,8 +105,9 @@ TEST(OutputFile, CreatesAMissingFileWritesADeviceAndRefusesADirectory) {
   // A device is not locked: every process may write to it at once.
   EXPECT_NE(OutputFile::open("/dev/null"), nullptr);
   EXPECT_FALSE(lockedElsewhere("/dev/null"));
-  std::unique_ptr<ByteSink> sink = device->startWriting();
+  std::unique_ptr<ByteSink> sink = device->sink();
   ASSERT_NE(sink, nullptr);
+  EXPECT_TRUE(device->empty());
   EXPECT_TRUE(sink->write("x", 1));
   EXPECT_TRUE(sink->close());
   ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0755), 0);

@@ -67,6 +67,49 @@ TEST(Limits, AFileSizeLimitIsAWriteError) {
   }
 }
 
+// Under a limit on open descriptors, from too few to open a list up to
+// enough for every output: a run completes, or it ends with one message,
+// and when that message refuses an output no report has been emptied.
+TEST(Limits, ADescriptorLimitNeverEmptiesAReportItRefuses) {
+  TempDir normal;
+  numberedLists(normal, 30);
+  const std::vector<std::string> arguments = {"--page=p.html", "--csv=c.csv", kDates[0], kDates[1]};
+  const std::string allCreated = kCreated + "File p.html created.\r\nFile c.csv created.\r\n";
+  ASSERT_EQ(runTool(normal.path(), arguments).standardOutput, allCreated);
+  bool sawRefusal = false;
+  for (rlim_t limit = 3; limit <= 16; ++limit) {
+    SCOPED_TRACE(limit);
+    TempDir dir;
+    numberedLists(dir, 30);
+    ASSERT_EQ(runTool(dir.path(), arguments).standardOutput, allCreated);
+    testing::ToolOptions options;
+    options.limits.push_back({RLIMIT_NOFILE, limit});
+    const testing::ToolResult result = runTool(dir.path(), arguments, options);
+    EXPECT_EQ(result.signal, 0);
+    // Below some limit a dynamically linked binary cannot load its libraries;
+    // the loader says so and the program never starts.
+    if (result.exitStatus == 127 && result.standardError.find("error while loading shared libraries") !=
+                                        std::string::npos) {
+      continue;
+    }
+    EXPECT_EQ(result.standardError, "");
+    if (result.exitStatus == 0) {
+      EXPECT_EQ(result.standardOutput, allCreated);
+      continue;
+    }
+    EXPECT_EQ(result.exitStatus, 1);
+    const std::string& console = result.standardOutput;
+    EXPECT_EQ(console.find("\r\n"), console.size() - 2) << console;
+    if (console.find("cannot create file") != std::string::npos) {
+      sawRefusal = true;
+      for (const char* file : {"TOLLVANE.PRN", "tollvane.html", "p.html", "c.csv"}) {
+        EXPECT_EQ(dir.read(file), normal.read(file)) << file << " after " << console;
+      }
+    }
+  }
+  EXPECT_TRUE(sawRefusal) << "no limit refused an output";
+}
+
 // Whatever the limit on address space or data, a run that reaches its entry
 // completes or prints one memory message; below some limit the program
 // cannot even be loaded, which ends the sweep.

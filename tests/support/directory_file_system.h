@@ -46,8 +46,8 @@ class DirectoryFileSystem final : public FileSystem {
     return file;
   }
 
-  std::unique_ptr<ByteSink> startWriting(OutputFile& file, const char* path) override {
-    std::unique_ptr<ByteSink> sink = file.startWriting();
+  std::unique_ptr<ByteSink> sinkOf(OutputFile& file, const char* path) override {
+    std::unique_ptr<ByteSink> sink = file.sink();
     if (sink && wrapReport) sink = wrapReport(path, std::move(sink));
     return sink;
   }
