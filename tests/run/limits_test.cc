@@ -71,6 +71,9 @@ TEST(Limits, AFileSizeLimitIsAWriteError) {
 // enough for every output: a run completes, or it ends with one message,
 // and when that message refuses an output no report has been emptied.
 TEST(Limits, ADescriptorLimitNeverEmptiesAReportItRefuses) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own to check the run, which the limit takes";
+#endif
   TempDir normal;
   numberedLists(normal, 30);
   const std::vector<std::string> arguments = {"--page=p.html", "--csv=c.csv", kDates[0], kDates[1]};
