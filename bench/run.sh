@@ -263,31 +263,31 @@ growth() {
     echo "growth of time per line, $label: not measured (a run failed or was stopped)"
   fi
 }
+# The table of runs with OPTIONS against the same runs without them:
+# ratio_table OPTIONS AVAILABLE(yes/no) OPTION-IN-HELP ROW...
+ratio_table() {
+  local with=$1 available=$2 named=$3
+  shift 3
+  if [[ $available == no ]]; then
+    echo "with $with: not available (the binary's --help names no $named)"
+  elif (($# == 0)); then
+    echo "with $with: not measured (a run failed or was stopped)"
+  else
+    echo "with $with, against the same run without it:"
+    printf '%-29s %10s %12s %8s\n' "lines (order, codes)" "without s" "with s" "ratio"
+    printf '%s\n' "$@"
+  fi
+}
+
 {
   echo
   growth "1000000 / 10000 (shuffled, numbered)" n1000000-numbered n10000-numbered
   growth "1000000 / 10000 (shuffled, random)" n1000000-random n10000-random
   growth "1000000 reverse / 10000 shuffled (random)" n1000000-reverse n10000-random
   echo
-  if [[ $with_options == no ]]; then
-    echo "with ${options[*]}: not available (the binary's --help names no --csv)"
-  elif ((${#option_rows[@]} == 0)); then
-    echo "with ${options[*]}: not measured (a run failed or was stopped)"
-  else
-    echo "with ${options[*]}, against the same run without them:"
-    printf '%-29s %10s %12s %8s\n' "lines (order, codes)" "without s" "with s" "ratio"
-    printf '%s\n' "${option_rows[@]}"
-  fi
+  ratio_table "${options[*]}" "$with_options" --csv "${option_rows[@]}"
   echo
-  if [[ $with_check == no ]]; then
-    echo "with --check: not available (the binary's --help names no --check)"
-  elif ((${#check_rows[@]} == 0)); then
-    echo "with --check: not measured (a run failed or was stopped)"
-  else
-    echo "with --check, against the same run without it:"
-    printf '%-29s %10s %12s %8s\n' "lines (order, codes)" "without s" "with s" "ratio"
-    printf '%s\n' "${check_rows[@]}"
-  fi
+  ratio_table --check "$with_check" --check "${check_rows[@]}"
   echo
   awk -v o="$overhead" -v m="$rss_floor" \
     'BEGIN { printf "a run of true measures %.4f s (part of every time) and %.1f MiB (the least RSS shown)\n", o, m / 1024 }'

@@ -39,15 +39,24 @@ constexpr PageCharacter textCharacterOf(unsigned char c) {
   return character;
 }
 
+// The page character of an escape text such as "&amp;".
+constexpr PageCharacter of(const char* text) {
+  PageCharacter character{};
+  while (text[character.size] != '\0') {
+    character.bytes[character.size] = text[character.size];
+    ++character.size;
+  }
+  return character;
+}
+
+// The table of the characters that `characterOf` gives every byte.
+constexpr std::array<PageCharacter, 256> characterTable(PageCharacter (*characterOf)(unsigned char)) {
+  std::array<PageCharacter, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = characterOf(static_cast<unsigned char>(c));
+  return table;
+}
+
 constexpr PageCharacter pageCharacterOf(unsigned char c) {
-  const auto of = [](const char* text) {
-    PageCharacter character{};
-    while (text[character.size] != '\0') {
-      character.bytes[character.size] = text[character.size];
-      ++character.size;
-    }
-    return character;
-  };
   switch (c) {
     case '&':
       return of("&amp;");
@@ -67,11 +76,7 @@ constexpr PageCharacter pageCharacterOf(unsigned char c) {
 
 // The page text of every byte, made at compile time: a name is converted
 // with one look-up and one fixed-size copy per byte.
-constexpr std::array<PageCharacter, 256> kPageCharacters = [] {
-  std::array<PageCharacter, 256> table{};
-  for (std::size_t c = 0; c < table.size(); ++c) table[c] = pageCharacterOf(static_cast<unsigned char>(c));
-  return table;
-}();
+constexpr std::array<PageCharacter, 256> kPageCharacters = characterTable(pageCharacterOf);
 
 // The change in percent before it is rounded, as the change text starts
 // from it; NaN where the reports show no number.
@@ -98,14 +103,6 @@ std::string_view rowClass(const RankingRow& row) {
 
 // The JSON string content of one byte of a code or name: at most six bytes.
 constexpr PageCharacter jsonCharacterOf(unsigned char c) {
-  const auto of = [](const char* text) {
-    PageCharacter character{};
-    while (text[character.size] != '\0') {
-      character.bytes[character.size] = text[character.size];
-      ++character.size;
-    }
-    return character;
-  };
   switch (c) {
     case '"':
       return of("\\\"");
@@ -127,11 +124,7 @@ constexpr PageCharacter jsonCharacterOf(unsigned char c) {
   return textCharacterOf(c);
 }
 
-constexpr std::array<PageCharacter, 256> kJsonCharacters = [] {
-  std::array<PageCharacter, 256> table{};
-  for (std::size_t c = 0; c < table.size(); ++c) table[c] = jsonCharacterOf(static_cast<unsigned char>(c));
-  return table;
-}();
+constexpr std::array<PageCharacter, 256> kJsonCharacters = characterTable(jsonCharacterOf);
 
 // The bytes that are their own text: printable ASCII but the markup
 // characters (page text) or but the quotation mark, the backslash and "<"
