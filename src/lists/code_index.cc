@@ -105,23 +105,12 @@ CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint6
                      std::vector<RepeatedCode>* repeats)
     : buckets_(capacityFor(entryCount)), seed_(seed) {
   buckets_.populate();
-  // The buckets of consecutive codes lie far apart. Hashing a batch of codes
-  // and fetching their buckets before inserting them, in slot order, lets
-  // the cache misses overlap.
-  constexpr std::size_t kBatch = 16;
-  Key keys[kBatch];
-  std::size_t homes[kBatch];
-  for (std::size_t first = 1; first <= entryCount; first += kBatch) {
-    const std::size_t count = std::min(kBatch, entryCount + 1 - first);
-    for (std::size_t i = 0; i < count; ++i) {
-      keys[i] = keyOf(table[first + i].code);
-      homes[i] = homeOf(keys[i]);
-      __builtin_prefetch(&buckets_[homes[i]], 1);
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t holder = insert(keys[i], homes[i], first + i, table[first + i].earlierPrice);
-      if (holder != 0 && repeats != nullptr) repeats->push_back({first + i, holder});
-    }
+  // The codes go in one by one, in slot order, so that of equal codes the
+  // first is kept.
+  for (std::size_t slot = 1; slot <= entryCount; ++slot) {
+    const Key key = keyOf(table[slot].code);
+    const std::size_t holder = insert(key, homeOf(key), slot, table[slot].earlierPrice);
+    if (holder != 0 && repeats != nullptr) repeats->push_back({slot, holder});
   }
 }
 
@@ -130,7 +119,9 @@ CodeIndex::Probe CodeIndex::probe(const CodeField& code) const {
   return {key, homeOf(key)};
 }
 
-// Both ends of the bucket, which may lie in two cache lines.
+// Both ends of the bucket, which may lie in two cache lines. The walk
+// starts this fetch one line ahead (without it, paired: 1M lines 1.17x,
+// 100k 1.18x the wall time).
 void CodeIndex::prefetch(const Probe& probe) const {
   const auto* bucket = reinterpret_cast<const char*>(&buckets_[probe.home]);
   __builtin_prefetch(bucket);

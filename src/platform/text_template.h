@@ -120,7 +120,9 @@ class TextTemplate {
   // behind the last conversion.
   template <typename Write>
   [[gnu::always_inline]] constexpr void writePiece(std::size_t i, Write&& write) const {
-    // A loop of fixed length, which the compiler unrolls at each print.
+    // A loop of fixed length, which the compiler unrolls at each print
+    // (100k lines, paired: without the unroll 1.016x the wall time and 2.6 %
+    // more instructions).
     static_assert(kMaxBreaks + 1 <= 16, "the unroll below covers the whole loop");
 #pragma GCC unroll 16
     for (std::size_t k = 0; k <= kMaxBreaks; ++k) {

@@ -43,7 +43,8 @@ class TextWriter final {
   // The template is a string literal; its arguments have exactly the types
   // that its conversions take. Inlined at every call, so that the compiler
   // turns the template's text into stores of constants and each field's
-  // padding into code for its width.
+  // padding into code for its width (100k lines, paired: out of line, the
+  // run takes 1.34x the wall time and 1.45x the instructions).
   template <typename... Args>
   [[gnu::always_inline]] void print(const TextTemplate<std::type_identity_t<Args>...>& text, Args... args) {
     if (closed_) return;
@@ -90,7 +91,9 @@ class TextWriter final {
   static bool hasNewline(TextField field) { return field.hasNewline; }
 
   // A print whose whole text fits in the buffer is written straight into
-  // it; any other goes piece by piece, across flushes.
+  // it; any other goes piece by piece, across flushes. The lambdas are
+  // inlined too (100k lines, paired: left to the compiler, 1.017x the wall
+  // time and 0.6 % more instructions).
   template <typename Template, typename... Fields>
   [[gnu::always_inline]] void printFields(const Template& text, Fields... fields) {
     using Indices = std::index_sequence_for<Fields...>;
