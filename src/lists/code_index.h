@@ -41,6 +41,21 @@ class CodeIndex {
   // terminator. Only the bytes in front of its first NUL are the code.
   using CodeField = char[kCodeWidth + 1];
 
+  // The first slot whose code equals `code` byte for byte up to its
+  // terminator, with that slot's earlierPrice, so that the caller needs no
+  // read of the slot itself (slots of a long list lie far apart in memory);
+  // slot 0 and price 0 when there is none.
+  Match find(const CodeField& code) const;
+
+  // Starts fetching the memory where find(code) begins. Work done between
+  // the two overlaps the fetch, which for a long list is a cache miss.
+  void prefetch(const CodeField& code) const;
+
+  // The longest distance of an indexed code from its home bucket: the most
+  // buckets a lookup of an indexed code reads beyond the first.
+  std::size_t longestProbe() const;
+
+ private:
   // A code up to its terminator, zero-padded; codes hold no NUL bytes, so
   // equal keys are equal codes. `low` holds bytes 0 to 7, `high` bytes 8
   // and 9, so it is below 2^16.
@@ -48,32 +63,7 @@ class CodeIndex {
     std::uint64_t low;
     std::uint64_t high;
   };
-  // A code made ready for a lookup: its key and its home bucket. Made once,
-  // when the code is read, for both the prefetch and the lookup.
-  struct Probe {
-    Key key;
-    std::size_t home;
-  };
-  Probe probe(const CodeField& code) const;
 
-  // The first slot whose code equals `code` byte for byte up to its
-  // terminator, or 0 when there is none.
-  std::size_t find(const CodeField& code) const { return lookup(probe(code)).slot; }
-
-  // The match of the probe's code as find() gives it, with the slot's earlierPrice, so
-  // that the caller needs no read of the slot itself; slots of a long list
-  // lie far apart in memory. The price of no match is 0.
-  Match lookup(const Probe& probe) const;
-
-  // Starts fetching the memory where lookup(probe) begins. Work done between
-  // the two overlaps the fetch, which for a long list is a cache miss.
-  void prefetch(const Probe& probe) const;
-
-  // The longest distance of an indexed code from its home bucket: the most
-  // buckets a lookup of an indexed code reads beyond the first.
-  std::size_t longestProbe() const;
-
- private:
   // A key's high word holds two bytes of the code, so a bucket takes 24
   // bytes rather than 32: a quarter less memory, and fewer pages to fetch
   // and to find in a long list, for one bucket in four that straddles two
@@ -87,6 +77,7 @@ class CodeIndex {
     bool holds(const Key& key) const { return low == key.low && high == key.high; }
   };
   static_assert(sizeof(Bucket) == 24, "the fields and two bytes of padding make a bucket");
+
 
   static Key keyOf(const CodeField& code);
   std::size_t homeOf(const Key& key) const;

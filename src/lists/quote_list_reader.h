@@ -1,9 +1,10 @@
-// Reading the earlier quote list as a whole into slots 1 and up. The later
-// list is read one line at a time by LaterListWalk.
+// Reading the quote lists: the earlier list as a whole into slots 1 and up,
+// the later list one line at a time.
 #pragma once
 
 #include <cstddef>
 
+#include "lists/later_line.h"
 #include "lists/share_table.h"
 #include "platform/line_reader.h"
 
@@ -21,5 +22,25 @@ struct EarlierListResult {
 // earlier names; the page and the CSV show those of dropped lines. Grows the
 // table as needed; throws std::bad_alloc when it cannot.
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table);
+
+// The later list, line by line. Each read is scanned over the line before
+// it: what a short line does not reach keeps the previous line's bytes as
+// they stood after its trimming (zero before the first line).
+class LaterListReader {
+ public:
+  // `list` must outlive the reader.
+  explicit LaterListReader(LineReader& list) : list_(list) {}
+
+  // Reads and scans the next line. Returns kLine, or kEnd / kError, which
+  // leave line() as it was.
+  ReadStatus readLine();
+
+  // The last line read.
+  const LaterLine& line() const { return line_; }
+
+ private:
+  LineReader& list_;
+  LaterLine line_{};
+};
 
 }  // namespace tollvane

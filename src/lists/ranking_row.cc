@@ -3,19 +3,18 @@
 
 namespace tollvane {
 
-RankingRow makeRankingRow(const ShareTable& table, std::uint32_t laterRank, ScannedName scannedName,
-                          CodeIndex::Match match) {
-  const ShareRecord& line = table.scratch();
-  const std::string_view name(line.name, scannedName.length);
+RankingRow makeRankingRow(std::uint32_t laterRank, const LaterLine& line, CodeIndex::Match match) {
+  const std::string_view name = line.nameText();
   // The row is returned as it is made, so that its texts are not copied.
   if (match.slot == 0) {
     return RankingRow{laterRank,
                       0,
+                      line.code,
                       name,
-                      scannedName.hasNewline,
-                      line.laterPrice,
+                      line.nameHasNewline,
+                      line.price,
                       0,
-                      formatPriceText(line.laterPrice),
+                      formatPriceText(line.price),
                       NumberText(""),
                       NumberText(kNoChangeText),
                       RankText(laterRank),
@@ -26,13 +25,14 @@ RankingRow makeRankingRow(const ShareTable& table, std::uint32_t laterRank, Scan
   const auto earlierRank = static_cast<std::uint32_t>(match.slot);
   return RankingRow{laterRank,
                     earlierRank,
+                    line.code,
                     name,
-                    scannedName.hasNewline,
-                    line.laterPrice,
+                    line.nameHasNewline,
+                    line.price,
                     match.earlierPrice,
-                    formatPriceText(line.laterPrice),
+                    formatPriceText(line.price),
                     formatPriceText(match.earlierPrice),
-                    formatChangeText(match.earlierPrice, line.laterPrice),
+                    formatChangeText(match.earlierPrice, line.price),
                     RankText(laterRank),
                     RankText(earlierRank)};
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "lists/code_index.h"
-#include "lists/line_scan.h"
+#include "lists/later_line.h"
 #include "lists/number_text.h"
 #include "lists/share_table.h"
 #include "platform/text_template.h"
@@ -36,9 +36,11 @@ struct RankingRow {
   // The matched earlier-list slot, which is the share's earlier rank; 0 when
   // the code is not in the earlier list.
   std::uint32_t earlierRank;
-  // The later-list name, trailing blanks removed (slot 0's name, which is
-  // NUL-terminated behind the view), and whether it holds a newline: true
-  // exactly when `name` holds a '\n', which the reports then write as CR LF.
+  // The later line's code, NUL-terminated.
+  const char* code;
+  // The later line's name, trailing blanks removed (NUL-terminated behind
+  // the view), and whether it holds a newline: true exactly when `name`
+  // holds a '\n', which the reports then write as CR LF.
   std::string_view name;
   bool nameHasNewline;
   double laterPrice;
@@ -58,14 +60,9 @@ struct RankingRow {
   CheckedText checkedName() const { return {name, nameHasNewline}; }
 };
 
-// Makes the row of the line in slot 0 from its match among slots 1 to the
-// entry count (the first slot with an equal code; slot 0 for none). The row
-// refers to slot 0's name, which `name` describes as its scan found it. The
-// table is not changed.
-RankingRow makeRankingRow(const ShareTable& table, std::uint32_t laterRank, ScannedName name, CodeIndex::Match match);
-
-// Records a matched row: its slot is marked matched, so that the slot's
-// earlierRank is its own number from now on.
-inline void recordMatch(ShareTable& table, const RankingRow& row) { table.markMatched(row.earlierRank); }
+// Makes the row of `line`, read as number `laterRank`, from its match
+// among the earlier list's slots (the first slot with an equal code; slot 0
+// for none). The row refers to the line's code and name.
+RankingRow makeRankingRow(std::uint32_t laterRank, const LaterLine& line, CodeIndex::Match match);
 
 }  // namespace tollvane

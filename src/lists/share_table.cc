@@ -1,4 +1,4 @@
-// The share table: the later-list line in slot 0 and the earlier list behind it.
+// The share table of the earlier list.
 #include "lists/share_table.h"
 
 namespace tollvane {

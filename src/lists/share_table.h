@@ -1,7 +1,9 @@
-// The table in which a run keeps its data. Slot 0 holds the later-list line
-// being handled, slots 1 and up hold the earlier list in file order.
+// The table in which a run keeps the earlier list: slots 1 and up hold its
+// lines in file order, so that a slot's number is its earlier rank; slot 0
+// stays empty.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,14 +13,11 @@
 namespace tollvane {
 
 struct ShareRecord {
-  // The code and the name, trailing blanks removed. Earlier-list slots hold
-  // their line's; slot 0 holds the current later-list line's.
+  // The code and the name, trailing blanks removed.
   char code[kCodeWidth + 1];
   char name[kNameWidth + 1];
   // The price read from the earlier list, 0 where none was read.
   double earlierPrice;
-  // Slot 0: the current later-list line's price. Unused in the other slots.
-  double laterPrice;
 };
 
 class ShareTable {
@@ -41,17 +40,16 @@ class ShareTable {
   std::size_t size() const { return slots_.size(); }
 
   // Marks slot `index`, which must exist, as matched by a later-list line.
-  void markMatched(std::size_t index) { matched_[index / 64] |= std::uint64_t{1} << (index % 64); }
+  // Workers may mark slots at the same time.
+  void markMatched(std::size_t index) {
+    std::atomic_ref(matched_[index / 64]).fetch_or(std::uint64_t{1} << (index % 64), std::memory_order_relaxed);
+  }
   // A slot's earlier rank as the reports show it: 0 until a later-list line
   // has matched the slot, then the slot's own number; 0 beyond the table.
   std::int32_t earlierRank(std::size_t index) const {
     if (index >= slots_.size() || (matched_[index / 64] >> (index % 64) & 1) == 0) return 0;
     return static_cast<std::int32_t>(index);
   }
-
-  // The scratch slot.
-  ShareRecord& scratch() { return slots_[0]; }
-  const ShareRecord& scratch() const { return slots_[0]; }
 
  private:
   ZeroBlock<ShareRecord> slots_;

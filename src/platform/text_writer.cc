@@ -14,6 +14,8 @@ TextWriter::TextWriter(std::unique_ptr<ByteSink> sink, TextWriterOptions options
       capacity_(std::max<std::size_t>(options.bufferSize, 1)),
       buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
 
+TextWriter::TextWriter(TextWriterOptions options) : TextWriter(nullptr, options) {}
+
 TextWriter::~TextWriter() { close(); }
 
 TextWriter::TextField TextWriter::field(const char* text) const {
@@ -80,7 +82,31 @@ void TextWriter::appendFill(char c, std::size_t count) {
   }
 }
 
+void TextWriter::append(TextWriter& made) {
+  const std::string_view bytes = made.contents();
+  made.clear();
+  if (closed_) return;
+  while (!sink_ && bytes.size() > capacity_ - used_) flush();
+  if (bytes.size() <= capacity_ - used_) {
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    return;
+  }
+  // Too large for the room left: written straight from where it was made.
+  flush();
+  if (!failed_ && !bytes.empty() && !sink_->write(bytes.data(), bytes.size())) failed_ = true;
+}
+
 void TextWriter::flush() {
+  if (!sink_) {
+    // A memory writer keeps its output: the buffer doubles.
+    const std::size_t grown = capacity_ * 2;
+    std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(grown);
+    std::memcpy(buffer.get(), buffer_.get(), used_);
+    buffer_ = std::move(buffer);
+    capacity_ = grown;
+    return;
+  }
   if (used_ > 0 && !failed_ && !sink_->write(buffer_.get(), used_)) failed_ = true;
   used_ = 0;
 }
@@ -88,6 +114,7 @@ void TextWriter::flush() {
 bool TextWriter::close() {
   if (!closed_) {
     closed_ = true;
+    if (!sink_) return !failed_;
     flush();
     if (!sink_->close()) failed_ = true;
   }

@@ -35,6 +35,11 @@ class TextWriter final {
   // Writes through `sink`. The buffer is allocated here; std::bad_alloc
   // when there is no memory for it.
   explicit TextWriter(std::unique_ptr<ByteSink> sink, TextWriterOptions options = {});
+  // A writer into memory, for output that is made on one thread and written
+  // by another with append(): its buffer of options.bufferSize bytes grows
+  // as the output needs (std::bad_alloc when it cannot), and nothing is
+  // written anywhere.
+  explicit TextWriter(TextWriterOptions options);
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -51,6 +56,14 @@ class TextWriter final {
     printFields(text, field(args)...);
     if (options_.flushEachWrite) flush();
   }
+
+  // Writes what the memory writer `made` holds, as it stands, and empties
+  // `made`.
+  void append(TextWriter& made);
+
+  // A memory writer's output so far, and emptying it.
+  std::string_view contents() const { return {buffer_.get(), used_}; }
+  void clear() { used_ = 0; }
 
   // Writes the buffered output and closes the sink. Returns false when any
   // write or the close failed. Later calls return the same result.
@@ -180,9 +193,11 @@ class TextWriter final {
   void appendTextAcrossFlushes(std::string_view text);
   // Writes `count` copies of `c`.
   void appendFill(char c, std::size_t count);
+  // Writes the buffered output to the sink; a memory writer grows its buffer
+  // instead.
   void flush();
 
-  std::unique_ptr<ByteSink> sink_;
+  std::unique_ptr<ByteSink> sink_;  // null for a memory writer
   TextWriterOptions options_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;

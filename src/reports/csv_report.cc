@@ -67,23 +67,22 @@ CsvField csvField(const char* text, std::size_t width) {
       bytes, kUnchangedInCsv, [](std::string_view plain, char* buffer) { return writeField(plain, false, buffer); });
 }
 
-CsvReport::CsvReport(std::unique_ptr<ByteSink> sink)
-    : out_(std::move(sink), {.translateArgumentNewlines = false}) {}
+CsvReport::CsvReport(std::unique_ptr<ByteSink> sink) : out_(std::move(sink), kWriterOptions) {}
 
 void CsvReport::writeHead() {
   out_.print("rank,earlier_rank,code,name,price,earlier_price,change_percent,status\n");
 }
 
-void CsvReport::writeRow(const ExtraRow& line) {
+void CsvReport::formatRow(TextWriter& out, const ExtraRow& line) {
   const RankingRow& row = line.row;
-  const CsvField codeField = csvField(line.code, kCodeWidth);
+  const CsvField codeField = csvField(row.code, kCodeWidth);
   const CsvField nameField = csvField(row.name.data(), kNameWidth);
   const CsvPrice price(row.laterPrice);
   if (!row.matched()) {
-    out_.print("%s,,%s,%s,%s,,,new\n", row.laterRankText.plain(), codeField.view(), nameField.view(), price.plain());
+    out.print("%s,,%s,%s,%s,,,new\n", row.laterRankText.plain(), codeField.view(), nameField.view(), price.plain());
     return;
   }
-  out_.print("%s,%s,%s,%s,%s,%s,%s,matched\n", row.laterRankText.plain(), row.earlierRankText.plain(),
+  out.print("%s,%s,%s,%s,%s,%s,%s,matched\n", row.laterRankText.plain(), row.earlierRankText.plain(),
              codeField.view(), nameField.view(), price.plain(), CsvPrice(row.earlierPrice).plain(),
              line.change.plain());
 }

@@ -13,6 +13,7 @@
 #include "lists/line_scan.h"
 #include "reports/code_page_850.h"
 #include "reports/converted_text.h"
+#include "lists/share_table.h"
 #include "reports/extra_report.h"
 
 namespace tollvane {
@@ -28,22 +29,28 @@ using CsvField = ConvertedText<kNameWidth * kMaxUtf8PerByte + 3 + 4>;
 // The field of `text`: its bytes up to a NUL, at most `width` of them.
 CsvField csvField(const char* text, std::size_t width);
 
-class CsvReport final : public ExtraReport {
+class CsvReport final {
  public:
+  // Line ends of the templates are CR LF; a line end inside a name stays
+  // one LF inside its quoted field.
+  static constexpr TextWriterOptions kWriterOptions{.translateArgumentNewlines = false};
+
   // Writes the CSV to `sink`.
   explicit CsvReport(std::unique_ptr<ByteSink> sink);
 
   // The header line.
-  void writeHead() override;
+  void writeHead();
 
-  void writeRow(const ExtraRow& line) override;
-  void writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) override;
-  void writeMovers(const TopMovers&) override {}
-  bool close() override { return out_.close(); }
+  // Makes the line of one later-list row into `rows`, a memory writer with
+  // kWriterOptions. Changes nothing else, so any thread may call it.
+  static void formatRow(TextWriter& rows, const ExtraRow& line);
+  // Writes the lines made into `rows`, which follow every line written
+  // before, and empties it.
+  void append(TextWriter& rows) { out_.append(rows); }
+  void writeDropped(const ShareRecord& entry, std::uint32_t earlierRank);
+  bool close() { return out_.close(); }
 
  private:
-  // Line ends of the templates are CR LF; a line end inside a name stays
-  // one LF inside its quoted field.
   TextWriter out_;
 };
 

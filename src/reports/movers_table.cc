@@ -1,8 +1,5 @@
-// Keeping the first twenty mover entries of each order and writing the movers table.
+// Writing the movers table.
 #include "reports/movers_table.h"
-
-#include <algorithm>
-#include <cstring>
 
 #include "reports/html_escape.h"
 #include "reports/html_report.h"
@@ -10,7 +7,7 @@
 namespace tollvane {
 namespace {
 
-std::int64_t magnitude(std::int32_t shift) { return shift < 0 ? -std::int64_t{shift} : shift; }
+std::int64_t magnitudeOf(std::int32_t shift) { return shift < 0 ? -std::int64_t{shift} : shift; }
 
 Arrow directionArrow(std::int32_t shift) {
   if (shift < 0) return kDownArrow;
@@ -19,36 +16,6 @@ Arrow directionArrow(std::int32_t shift) {
 }
 
 }  // namespace
-
-void TopMovers::Order::offer(std::int64_t key, const MoverEntry& entry) {
-  if (!takes(key)) return;
-  // Full: an equal key was offered later than every kept one, so only a
-  // greater key gets in, and the last one kept drops out.
-  if (count_ == kMoverRows) --count_;
-  std::size_t at = count_;
-  for (; at > 0 && keys_[at - 1] < key; --at) {
-    keys_[at] = keys_[at - 1];
-    entries_[at] = entries_[at - 1];
-  }
-  keys_[at] = key;
-  entries_[at] = entry;
-  ++count_;
-}
-
-void TopMovers::record(std::uint32_t laterRank, std::uint32_t earlierRank, std::string_view name) {
-  ++count_;
-  const auto shift = static_cast<std::int32_t>(laterRank - earlierRank);
-  const std::int64_t absKey = magnitude(shift);
-  const std::int64_t rightKey = shift;
-  const std::int64_t leftKey = -std::int64_t{shift};
-  // Past the first lines of a long list almost no entry gets into any order.
-  if (!abs_.takes(absKey) && !right_.takes(rightKey) && !left_.takes(leftKey)) return;
-  MoverEntry entry{shift, count_, {}};
-  std::memcpy(entry.name, name.data(), std::min(name.size(), kNameWidth));
-  abs_.offer(absKey, entry);
-  right_.offer(rightKey, entry);
-  left_.offer(leftKey, entry);
-}
 
 void writeMoversTable(TextWriter& report, const ShareTable& table, const TopMovers& top) {
   writeTableStart(report);
@@ -67,7 +34,7 @@ void writeMoversTable(TextWriter& report, const ShareTable& table, const TopMove
     const Arrow arrow = directionArrow(absEntry.shift);
     const EscapedName escapedAbs = escapeHtml(absEntry.name);
     report.print("<TR><TD align=\"left\">&nbsp;%s</TD>", escapedAbs.view());
-    report.print("<TD align=\"right\">%u&nbsp;</TD>", static_cast<unsigned>(magnitude(absEntry.shift)));
+    report.print("<TD align=\"right\">%u&nbsp;</TD>", static_cast<unsigned>(magnitudeOf(absEntry.shift)));
     report.print(
         "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%u)\" title=\"(%u)\" "
         "width=\"10\" height=\"%s\"></TD>",

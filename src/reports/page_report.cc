@@ -78,15 +78,6 @@ constexpr PageCharacter pageCharacterOf(unsigned char c) {
 // with one look-up and one fixed-size copy per byte.
 constexpr std::array<PageCharacter, 256> kPageCharacters = characterTable(pageCharacterOf);
 
-// The change in percent before it is rounded, as the change text starts
-// from it; NaN where the reports show no number.
-double changeValue(const RankingRow& row) {
-  if (row.changeText.view() == kNoChangeText) return NAN;
-  const double change = row.laterPrice * 100 / row.earlierPrice - 100;
-  // The same sign as the change text, which follows the price movement.
-  return row.earlierPrice < 0 ? -change : change;
-}
-
 // A row's class: the direction of the rank ("u" rose, "d" fell, "e" the
 // same) and then of the price ("u", "d", "e" or "n" when a price is NaN).
 // The style sheet draws the arrows and colours from it.
@@ -232,7 +223,7 @@ class JsonRow {
 // direction of the price, 1 (up) or -1 (down).
 void addLaterRowData(const ExtraRow& line, JsonRow& json) {
   const RankingRow& row = line.row;
-  json.addText(line.code, kCodeWidth);
+  json.addText(row.code, kCodeWidth);
   json.addText(row.name);
   json.addNumber(line.price);
   if (!row.matched()) return;
@@ -327,54 +318,45 @@ void PageReport::writeDate(const ReportDate& date) {
   out_.print("%04u-%02u-%02u", date.year, date.month, date.day);
 }
 
-void PageReport::writeRow(const ExtraRow& line) {
+void PageReport::formatRow(PageRows& rows, const ExtraRow& line) {
   const RankingRow& row = line.row;
-  ++rows_;
-  // The rank change in places.
-  const std::uint32_t places =
-      row.earlierRank > row.laterRank ? row.earlierRank - row.laterRank : row.laterRank - row.earlierRank;
-  // The row after the first rows ends their table, which then says that
-  // more rows follow.
-  if (rows_ == kFirstRows + 1) endFirstRows();
+  ++rows.count;
+  if (row.laterRank <= kFirstRows) writeFirstRow(rows.firstRows, line);
   // The digits of the earlier rank are made already; a new share's is 0.
   JsonRow json(row.matched() ? row.earlierRankText.plain().text : std::string_view("0"));
   addLaterRowData(line, json);
-  const std::string_view data = json.finish();
-  if (part_ == Part::kFirstRows) {
-    writeFirstRow(line, places);
-    pending_.append(rows_ == 1 ? "\n" : ",\n");
-    pending_.append(data);
+  const PlainText data{json.finish()};
+  if (row.laterRank == 1) {
+    rows.data.print("\n%s", data);
   } else {
-    out_.print(",\n%s", PlainText{data});
+    rows.data.print(",\n%s", data);
   }
-  if (!row.matched()) return;
-  ++matched_;
+}
 
-  // The summary's leaders: the first of equals wins, as in the movers.
-  const auto keep = [&](Leader& leader, double value) {
-    leader.found = true;
-    std::memcpy(leader.name, row.name.data(), kNameWidth);
-    leader.earlierRank = row.earlierRank;
-    leader.laterRank = row.laterRank;
-    leader.places = places;
-    leader.change = value;
-    leader.changeText = line.change;
-  };
-  if (row.earlierRank > row.laterRank && (!rise_.found || places > rise_.places)) keep(rise_, 0);
-  if (row.earlierRank < row.laterRank && (!fall_.found || places > fall_.places)) keep(fall_, 0);
-  const double value = changeValue(row);
-  if (value > 0 && (!gain_.found || value > gain_.change)) keep(gain_, value);
-  if (value < 0 && (!loss_.found || value < loss_.change)) keep(loss_, value);
+void PageReport::append(PageRows& rows) {
+  out_.append(rows.firstRows);
+  rows_ += rows.count;
+  rows.count = 0;
+  if (part_ != Part::kFirstRows) {
+    out_.append(rows.data);
+    return;
+  }
+  // The data of the first rows goes behind their table, which the row after
+  // them ends.
+  pending_.append(rows.data.contents());
+  rows.data.clear();
+  if (rows_ > kFirstRows) endFirstRows();
 }
 
 // One row of the table for readers without scripts.
-void PageReport::writeFirstRow(const ExtraRow& line, std::uint32_t places) {
+void PageReport::writeFirstRow(TextWriter& out, const ExtraRow& line) {
   const RankingRow& row = line.row;
+  const std::uint32_t places = rankPlaces(row);
   const PageText name = pageText(row.name.data(), kNameWidth);
-  const PageText codeText = pageText(line.code, kCodeWidth);
+  const PageText codeText = pageText(row.code, kCodeWidth);
   const NumberText& price = line.price;
   if (!row.matched()) {
-    out_.print("<tr class=n><td>%s<td>\u2013<td>new<td>%s<td>%s<td>%s<td>\u2013<td>\u2013\n", row.laterRankText.plain(),
+    out.print("<tr class=n><td>%s<td>\u2013<td>new<td>%s<td>%s<td>%s<td>\u2013<td>\u2013\n", row.laterRankText.plain(),
                name.view(), codeText.view(), price.plain());
     return;
   }
@@ -383,15 +365,15 @@ void PageReport::writeFirstRow(const ExtraRow& line, std::uint32_t places) {
                            : row.earlierRank < row.laterRank ? "-"
                                                              : ""};
   const NumberText& change = line.change;
-  out_.print("<tr class=%s><td>%s<td>%s<td>%s%u<td>%s<td>%s<td>%s<td>%s", PlainText{rowClass(row)},
+  out.print("<tr class=%s><td>%s<td>%s<td>%s%u<td>%s<td>%s<td>%s<td>%s", PlainText{rowClass(row)},
              row.laterRankText.plain(), row.earlierRankText.plain(), rankSign, places, name.view(), codeText.view(),
              price.plain(), line.earlierPrice.plain());
   if (change.size() == 0) {
-    out_.print("<td>\u2013\n");
+    out.print("<td>\u2013\n");
   } else {
     // A gain shows its "+"; a change text that is negative has its "-".
     const bool plus = row.laterPrice > row.earlierPrice && change[0] != '-';
-    out_.print("<td>%s%s%%\n", PlainText{plus ? "+" : ""}, change.plain());
+    out.print("<td>%s%s%%\n", PlainText{plus ? "+" : ""}, change.plain());
   }
 }
 
@@ -410,7 +392,7 @@ void PageReport::endFirstRows() {
         "filters, needs scripts.</p>\n");
   }
   out_.print("</noscript>\n");
-  out_.print("<script type=\"application/json\" id=\"page-data\">{\"later\":[%s", CheckedText{pending_, true});
+  out_.print("<script type=\"application/json\" id=\"page-data\">{\"later\":[%s", PlainText{pending_});
   // The first rows' data is not needed again.
   std::string().swap(pending_);
 }
@@ -485,7 +467,7 @@ void PageReport::writeMoversOrder(const char* heading, std::span<const MoverEntr
   out_.print("</tbody></table>\n</div>\n");
 }
 
-void PageReport::writeRankLeader(const char* label, const Leader& leader, const char* arrow) {
+void PageReport::writeRankLeader(const char* label, const SummaryLeader& leader, const char* arrow) {
   if (!leader.found) {
     out_.print("<dt>%s<dd>none\n", label);
     return;
@@ -495,35 +477,37 @@ void PageReport::writeRankLeader(const char* label, const Leader& leader, const 
              leader.earlierRank, leader.laterRank);
 }
 
-void PageReport::writeChangeLeader(const char* label, const Leader& leader) {
+void PageReport::writeChangeLeader(const char* label, const SummaryLeader& leader) {
   if (!leader.found) {
     out_.print("<dt>%s<dd>none\n", label);
     return;
   }
   // A gain shows its "+"; a loss has the "-" of its change text.
   const char* arrow = leader.change > 0 ? "\u25B2 +" : "\u25BC ";
-  out_.print("<dt>%s<dd>%s: %s%s%%\n", label, pageText(leader.name, kNameWidth).view(), arrow,
-             leader.changeText.view());
+  // The change as the table shows it.
+  const NumberText change = pointNumber(formatChangeText(leader.earlierPrice, leader.laterPrice));
+  out_.print("<dt>%s<dd>%s: %s%s%%\n", label, pageText(leader.name, kNameWidth).view(), arrow, change.plain());
 }
 
-void PageReport::writeSummary() {
+void PageReport::writeSummary(const ComparisonSummary& summary) {
   out_.print("<section class=\"summary\" aria-labelledby=\"summary-heading\">\n<h2 id=\"summary-heading\">Summary</h2>\n<dl>\n");
   out_.print("<dt>Entries on <span class=\"date\">");
   writeDate(earlier_);
   out_.print("</span><dd>%u\n<dt>Entries on <span class=\"date\">", static_cast<unsigned>(entryCount_));
   writeDate(later_);
   out_.print("</span><dd>%u\n", rows_);
-  out_.print("<dt>In both lists<dd>%u\n<dt>New<dd>%u\n<dt>Dropped<dd>%u\n", matched_, rows_ - matched_, dropped_);
-  writeRankLeader("Largest rise", rise_, "\u25B2");
-  writeRankLeader("Largest fall", fall_, "\u25BC");
-  writeChangeLeader("Largest price gain", gain_);
-  writeChangeLeader("Largest price loss", loss_);
+  out_.print("<dt>In both lists<dd>%u\n<dt>New<dd>%u\n<dt>Dropped<dd>%u\n", summary.matched(),
+             rows_ - summary.matched(), dropped_);
+  writeRankLeader("Largest rise", summary.rise(), "\u25B2");
+  writeRankLeader("Largest fall", summary.fall(), "\u25BC");
+  writeChangeLeader("Largest price gain", summary.gain());
+  writeChangeLeader("Largest price loss", summary.loss());
   out_.print("</dl>\n</section>\n");
 }
 
-bool PageReport::close() {
+bool PageReport::close(const ComparisonSummary& summary) {
   endData();
-  writeSummary();
+  writeSummary(summary);
   out_.print("</main>\n<script>\n%s</script>\n</body>\n</html>\n", kPageScript);
   return out_.close();
 }

@@ -19,6 +19,9 @@
 #include "lists/line_scan.h"
 #include "platform/text_writer.h"
 #include "reports/converted_text.h"
+#include "lists/comparison_summary.h"
+#include "lists/share_table.h"
+#include "lists/top_movers.h"
 #include "reports/extra_report.h"
 #include "reports/report_date.h"
 
@@ -74,7 +77,16 @@ inline bool fitsJsonNumber(std::string_view text) {
   return !(negative && isZeroNumberText(text));
 }
 
-class PageReport final : public ExtraReport {
+// What the page gets from a block of later-list rows, made on any thread
+// and appended in list order: the HTML of those among the first rows, and
+// the data of every row.
+struct PageRows {
+  TextWriter firstRows{TextWriterOptions{.bufferSize = 4096}};
+  TextWriter data{TextWriterOptions{.bufferSize = 64 * 1024}};
+  std::uint32_t count = 0;
+};
+
+class PageReport final {
  public:
   // The rows that the page shows as HTML for readers without scripts.
   static constexpr std::uint32_t kFirstRows = 200;
@@ -84,55 +96,50 @@ class PageReport final : public ExtraReport {
   PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate, std::int32_t laterDate,
              std::size_t entryCount);
 
-  // The head of the page through the start of the table of the first rows.
-  void writeHead() override;
+  // The head of the page through the start of the table of the first rows,
+  // written once every file of the run has been created.
+  void writeHead();
 
-  void writeRow(const ExtraRow& line) override;
-  void writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) override;
-  void writeMovers(const TopMovers& top) override;
-  bool close() override;
+  // Makes what the page shows of one later-list row into `rows`. Changes
+  // nothing else, so any thread may call it.
+  static void formatRow(PageRows& rows, const ExtraRow& line);
+  // Writes the rows made into `rows`, which follow every row written
+  // before, and empties it.
+  void append(PageRows& rows);
+  // An earlier-list line that no later-list line matched: its slot, whose
+  // number is its earlier rank. After every row.
+  void writeDropped(const ShareRecord& entry, std::uint32_t earlierRank);
+  // The first mover entries of each order, after the dropped lines.
+  void writeMovers(const TopMovers& top);
+  // Writes the summary and what ends the page and closes it. Returns false
+  // when any write or the close failed.
+  bool close(const ComparisonSummary& summary);
 
  private:
-  // The share that leads one line of the summary so far.
-  struct Leader {
-    bool found = false;
-    char name[kNameWidth + 1] = {};  // as in the list
-    std::uint32_t earlierRank = 0;
-    std::uint32_t laterRank = 0;
-    std::uint32_t places = 0;  // rank moves
-    double change = 0;         // price moves, in percent
-    NumberText changeText;     // as the table shows it
-  };
-
   void writeDate(const ReportDate& date);
-  void writeFirstRow(const ExtraRow& line, std::uint32_t places);
+  static void writeFirstRow(TextWriter& out, const ExtraRow& line);
   // Ends the table of the first rows and starts the data with their rows.
   void endFirstRows();
   // Ends the data; from then on nothing more is written into it.
   void endData();
   void writeMoversOrder(const char* heading, std::span<const MoverEntry> entries, int wanted);
-  void writeSummary();
-  void writeRankLeader(const char* label, const Leader& leader, const char* arrow);
-  void writeChangeLeader(const char* label, const Leader& leader);
+  void writeSummary(const ComparisonSummary& summary);
+  void writeRankLeader(const char* label, const SummaryLeader& leader, const char* arrow);
+  void writeChangeLeader(const char* label, const SummaryLeader& leader);
 
   TextWriter out_;
   ReportDate earlier_;
   ReportDate later_;
   std::size_t entryCount_;
   std::uint32_t rows_ = 0;
-  std::uint32_t matched_ = 0;
   std::uint32_t dropped_ = 0;
   // Where the writing stands: the first rows (HTML, their data held in
   // pending_), the later-list rows of the data, the dropped rows, or past
   // the data.
   enum class Part { kFirstRows, kLaterRows, kDroppedRows, kAfterData };
   Part part_ = Part::kFirstRows;
-  // The data of the first rows, written behind their table.
+  // The data of the first rows, as written, put behind their table.
   std::string pending_;
-  Leader rise_;
-  Leader fall_;
-  Leader gain_;
-  Leader loss_;
 };
 
 }  // namespace tollvane

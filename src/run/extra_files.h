@@ -1,21 +1,30 @@
 // The files that --page and --csv ask for, written beside the two reports:
-// opened after them, fed each later-list line during the walk and the
-// dropped lines and movers after it, then closed and announced.
+// opened after them, given the rows of each block of later-list lines in
+// list order, then the dropped lines and movers, then closed and announced.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <optional>
 
 #include "lists/code_index.h"
+#include "lists/comparison_summary.h"
 #include "lists/share_table.h"
+#include "lists/top_movers.h"
 #include "platform/text_writer.h"
-#include "reports/extra_report.h"
-#include "reports/point_number.h"
+#include "reports/csv_report.h"
+#include "reports/page_report.h"
 #include "run/options.h"
 
 namespace tollvane {
+
+// What the extra files get from one block of later-list rows.
+struct ExtraRows {
+  std::optional<PageRows> page;
+  std::optional<TextWriter> csv;
+  ComparisonSummary summary;
+};
 
 class ExtraFiles {
  public:
@@ -25,38 +34,39 @@ class ExtraFiles {
               std::int32_t earlierDate, std::int32_t laterDate, std::size_t entryCount);
 
   // Writes what begins each file, once all of them exist.
-  void writeHeads() {
-    for (File& file : files_) file.report->writeHead();
-  }
+  void writeHeads();
 
-  // One later-list line: its row and slot 0's code.
-  void writeRow(const RankingRow& row, const char* code) {
-    if (files_.empty()) return;
-    const ExtraRow line{row, code, pointNumber(row.laterPriceText), pointNumber(row.earlierPriceText),
-                        pointNumber(row.changeText)};
-    for (File& file : files_) file.report->writeRow(line);
-  }
+  // Makes `rows` ready for the rows of a block: a memory writer for each
+  // file there is.
+  void prepare(ExtraRows& rows) const;
+
+  // Makes what the files show of one later-list row into `rows`. Changes
+  // nothing else, so any thread may call it.
+  void formatRow(ExtraRows& rows, const RankingRow& row) const;
+
+  // Writes the rows made into `rows`, which follow every row written
+  // before, and empties it.
+  void append(ExtraRows& rows);
 
   // The earlier-list lines that no later-list line matched, after the walk:
   // slot m is dropped when the first slot with its code was never matched.
   void writeDropped(const ShareTable& table, const CodeIndex& index, std::size_t entryCount);
 
   // The first mover entries of each order.
-  void writeMovers(const TopMovers& top) {
-    for (File& file : files_) file.report->writeMovers(top);
-  }
+  void writeMovers(const TopMovers& top);
 
-  // Closes each file in creation order and prints "File %s created." for it.
-  // At the first that fails prints "Error: cannot write file %s" and returns
-  // false; the rest are closed without a message.
+  // Closes each file in creation order (the page, then the CSV) and prints
+  // "File %s created." for it. At the first that fails prints "Error:
+  // cannot write file %s" and returns false; the rest are closed without a
+  // message.
   bool closeAndAnnounce(TextWriter& console);
 
  private:
-  struct File {
-    const char* path;
-    std::unique_ptr<ExtraReport> report;
-  };
-  std::vector<File> files_;
+  const char* pagePath_ = nullptr;
+  const char* csvPath_ = nullptr;
+  std::optional<PageReport> page_;
+  std::optional<CsvReport> csv_;
+  ComparisonSummary summary_;
 };
 
 }  // namespace tollvane

@@ -1,7 +1,10 @@
 // The run of the tool from its arguments to its exit status.
 #include "run/run.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -11,16 +14,17 @@
 #include <vector>
 
 #include "lists/code_index.h"
-#include "lists/later_list_walk.h"
 #include "lists/quote_list_reader.h"
-#include "lists/ranking_row.h"
 #include "lists/share_table.h"
+#include "lists/top_movers.h"
 #include "platform/decimal_integer.h"
 #include "platform/line_reader.h"
+#include "platform/worker_pool.h"
 #include "reports/html_report.h"
 #include "reports/movers_table.h"
 #include "reports/text_report.h"
 #include "run/extra_files.h"
+#include "run/later_list_walk.h"
 #include "run/list_findings.h"
 #include "run/options.h"
 #include "run/output_files.h"
@@ -73,6 +77,29 @@ std::unique_ptr<LineReader> readerOf(OpenedList& list) {
 
 std::unique_ptr<TextWriter> writerOf(std::unique_ptr<ByteSink> sink) {
   return std::make_unique<TextWriter>(std::move(sink));
+}
+
+// A count from the environment variable `name`: its decimal digits, or
+// `fallback` when it is not set, empty, not a number or 0.
+std::size_t countFromEnvironment(const char* name, std::size_t fallback) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || *text == '\0') return fallback;
+  std::size_t count = 0;
+  const auto [end, error] = std::from_chars(text, text + std::strlen(text), count);
+  if (error != std::errc() || *end != '\0' || count == 0) return fallback;
+  return count;
+}
+
+// The walk runs on TOLLVANE_THREADS workers, by default as many as the run
+// may use CPUs, at most kMaxThreads. TOLLVANE_BLOCK_LINES sets the lines of
+// a block, for tests of the block boundaries.
+WalkSettings walkSettings() {
+  constexpr unsigned kMaxThreads = 4;
+  WalkSettings settings;
+  settings.threads = static_cast<unsigned>(
+      std::min<std::size_t>(countFromEnvironment("TOLLVANE_THREADS", std::min(kMaxThreads, availableCpus())), kMaxThreads));
+  settings.blockLines = countFromEnvironment("TOLLVANE_BLOCK_LINES", settings.blockLines);
+  return settings;
 }
 
 // Everything after the table has been allocated. The streams it opens are
@@ -131,31 +158,16 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     return kFailure;
   }
   findings.watchLaterList(*laterList);
-
-  std::uint32_t laterRank = 0;
   TopMovers movers;
+
   {
-    // The walk reads each line one step ahead, so that its match is fetched
-    // from memory while the row before it is made and written.
-    LaterListWalk walk(*laterList, table, *index);
-    for (;;) {
-      const ReadStatus status = walk.advance();
-      if (status == ReadStatus::kEnd) break;
-      if (status == ReadStatus::kError) {
-        console.print("Error: cannot read file %s\n", laterPath);
-        return kFailure;
-      }
-      ++laterRank;
-      const RankingRow row = makeRankingRow(table, laterRank, walk.name(), walk.match());
-      writeTextLine(*textReport, row);
-      if (needsHeaderRow(laterRank)) writeHeaderRow(*htmlReport, earlierDate, laterDate);
-      writeRankingRow(*htmlReport, row);
-      extraFiles.writeRow(row, table.scratch().code);
-      if (row.matched()) {
-        recordMatch(table, row);
-        movers.record(laterRank, row.earlierRank, row.name);
-      }
+    LaterListWalk walk(table, *index, {*textReport, *htmlReport, extraFiles, earlierDate, laterDate},
+                       walkSettings());
+    if (walk.walk(*laterList) == ReadStatus::kError) {
+      console.print("Error: cannot read file %s\n", laterPath);
+      return kFailure;
     }
+    movers = walk.movers();
   }
 
   findings.laterListRead();

@@ -24,7 +24,6 @@
 
 #include "fuzz/reference.h"
 #include "lists/code_index.h"
-#include "lists/later_list_walk.h"
 #include "lists/line_scan.h"
 #include "lists/list_check.h"
 #include "lists/quote_list_reader.h"
@@ -222,8 +221,8 @@ std::vector<ModelSlot> checkEarlierList(std::string_view list, unsigned selector
       return "earlier slot " + std::to_string(slot) + " name " + fieldBytes(entry.name, sizeof entry.name) +
              ", expected " + fieldBytes(name, sizeof name);
     });
-    check(entry.laterPrice == 0 && table.earlierRank(slot) == 0,
-          [&] { return "earlier slot " + std::to_string(slot) + " has more than its code, name and price"; });
+    check(table.earlierRank(slot) == 0,
+          [&] { return "earlier slot " + std::to_string(slot) + " is matched before the walk"; });
   }
   return model;
 }
@@ -334,7 +333,7 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
   ListCheck listCheck(ListCheck::List::kLater, findings);
   const std::unique_ptr<LineReader> reader = readerOf(list, selector);
   reader->setObserver(&listCheck);
-  LaterListWalk walk(*reader, table, index);
+  LaterListReader walk(*reader);
   ModelSlot line{};
   // The model's slot 0 after each read.
   std::vector<ModelSlot> rows;
@@ -342,14 +341,13 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
     const auto describe = [&](const std::string& what) {
       return "later line " + std::to_string(rank) + " " + escaped(reads[rank - 1]) + ": " + what;
     };
-    // Until the walk advances to it, the reader holds this line, read ahead.
+    check(walk.readLine() == ReadStatus::kLine, [&] { return describe("no line"); });
     check(std::strlen(reader->line()) <= kMaxReadLength, [&] { return describe("longer than a read"); });
-    check(walk.advance() == ReadStatus::kLine, [&] { return describe("no line"); });
     modelScan(asCString(reads[rank - 1]), line.code, line.name, line.price);
     modelTrim(line.code, kCodeWidth);
     modelTrim(line.name, kNameWidth);
     rows.push_back(line);
-    const ShareRecord& scratch = table.scratch();
+    const LaterLine& scratch = walk.line();
     check(isTrimmed(scratch.code, kCodeWidth) && std::memcmp(scratch.code, line.code, sizeof line.code) == 0, [&] {
       return describe("code " + fieldBytes(scratch.code, sizeof scratch.code) + ", expected " +
                       fieldBytes(line.code, sizeof line.code));
@@ -358,14 +356,14 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
       return describe("name " + fieldBytes(scratch.name, sizeof scratch.name) + ", expected " +
                       fieldBytes(line.name, sizeof line.name));
     });
-    check(sameDouble(scratch.laterPrice, line.price), [&] {
-      return describe("price " + hexValue(scratch.laterPrice) + ", expected " + hexValue(line.price));
+    check(sameDouble(scratch.price, line.price), [&] {
+      return describe("price " + hexValue(scratch.price) + ", expected " + hexValue(line.price));
     });
 
     const auto found = firstSlots.find(line.code);
     const std::size_t match = found == firstSlots.end() ? 0 : found->second;
-    const RankingRow row = makeRankingRow(table, rank, walk.name(), walk.match());
-    if (row.matched()) recordMatch(table, row);
+    const RankingRow row = makeRankingRow(rank, scratch, index.find(scratch.code));
+    if (row.matched()) table.markMatched(row.earlierRank);
     // The reports write the name as the scan described it, without a search
     // for a newline of their own.
     const std::size_t nameLength = strnlen(line.name, kNameWidth);
@@ -395,7 +393,7 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
           [&] { return describe("the matched slot is not marked matched"); });
     checkChangeText(row.changeText.view(), earlierPrice, line.price);
   }
-  check(walk.advance() == ReadStatus::kEnd, [] { return "later list: more lines than reads"; });
+  check(walk.readLine() == ReadStatus::kEnd, [] { return "later list: more lines than reads"; });
   listCheck.finish();
   checkLaterFindings(findings, reads, rows);
 }

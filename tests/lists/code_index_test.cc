@@ -40,7 +40,7 @@ TEST(CodeIndex, FindsTheFirstEqualCodeExactly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(index.find(Code(c.code).field), c.slot);
+    EXPECT_EQ(index.find(Code(c.code).field).slot, c.slot);
   }
 }
 
@@ -64,15 +64,15 @@ TEST(CodeIndex, TellsWhichSlotsItLeavesOutForARepeatedCode) {
     EXPECT_EQ(repeats[i].firstSlot, expected[i].firstSlot);
   }
   // What is found is the same as without the list of repeats.
-  EXPECT_EQ(index.find(Code("NSH").field), 1u);
-  EXPECT_EQ(index.find(Code("").field), 4u);
+  EXPECT_EQ(index.find(Code("NSH").field).slot, 1u);
+  EXPECT_EQ(index.find(Code("").field).slot, 4u);
 }
 
 TEST(CodeIndex, MatchesNothingInAnEmptyList) {
   ShareTable table;
   const CodeIndex index(table, 0);
-  EXPECT_EQ(index.find(Code("").field), 0u);
-  EXPECT_EQ(index.find(Code("A").field), 0u);
+  EXPECT_EQ(index.find(Code("").field).slot, 0u);
+  EXPECT_EQ(index.find(Code("A").field).slot, 0u);
 }
 
 TEST(CodeIndex, IgnoresBytesBehindTheTerminator) {
@@ -80,7 +80,7 @@ TEST(CodeIndex, IgnoresBytesBehindTheTerminator) {
   std::memcpy(table[1].code, "AB\0XYZ", 6);
   const CodeIndex index(table, 1);
   CodeIndex::CodeField field = "AB\0QQQ";
-  EXPECT_EQ(index.find(field), 1u);
+  EXPECT_EQ(index.find(field).slot, 1u);
 }
 
 // The code ends at its first NUL wherever that is, in either word of the key:
@@ -97,10 +97,10 @@ TEST(CodeIndex, CutsTheCodeAtItsFirstNulInEveryPlace) {
     CodeIndex::CodeField field = {};
     std::memcpy(field, "ABCDEFGHIJ", length);
     std::memset(field + length + 1, 'Z', kCodeWidth - std::min(length + 1, kCodeWidth));
-    EXPECT_EQ(index.find(field), length + 1);
+    EXPECT_EQ(index.find(field).slot, length + 1);
     if (length > 0) {
       field[length - 1] = '\0';
-      EXPECT_EQ(index.find(field), length);
+      EXPECT_EQ(index.find(field).slot, length);
     }
   }
 }
@@ -114,9 +114,9 @@ TEST(CodeIndex, IndexesLargeListsWithManyDuplicates) {
   }
   const CodeIndex index(table, count);
   for (std::size_t code : {0u, 1u, 29999u, 12345u}) {
-    EXPECT_EQ(index.find(Code(std::to_string(code)).field), code == 0 ? 30000u : code);
+    EXPECT_EQ(index.find(Code(std::to_string(code)).field).slot, code == 0 ? 30000u : code);
   }
-  EXPECT_EQ(index.find(Code("30000").field), 0u);
+  EXPECT_EQ(index.find(Code("30000").field).slot, 0u);
 }
 
 // Codes with a fixed shape whose bytes run through a counter, as security
@@ -173,7 +173,7 @@ TEST(CodeIndex, StructuredCodesSpreadOverTheBuckets) {
       EXPECT_LE(index.longestProbe(), 40u);
       // However the codes lie in the buckets, each is found at its first slot.
       for (std::size_t i = 1; i <= kCount; i += 997) {
-        EXPECT_EQ(index.find(table[i].code), firstSlots.at(table[i].code)) << "slot " << i;
+        EXPECT_EQ(index.find(table[i].code).slot, firstSlots.at(table[i].code)) << "slot " << i;
       }
     }
   }
@@ -191,7 +191,7 @@ TEST(CodeIndex, FindsTheSameSlotsWhateverTheSeed) {
     const CodeIndex index(table, count, seed);
     for (std::size_t code = 0; code < 1600; ++code) {
       const std::size_t expected = code >= 1500 ? 0 : code == 0 ? 1500 : code;
-      ASSERT_EQ(index.find(Code("C" + std::to_string(code)).field), expected) << code;
+      ASSERT_EQ(index.find(Code("C" + std::to_string(code)).field).slot, expected) << code;
     }
   }
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/later_list_walk.h"
+#include "lists/quote_list_reader.h"
 #include "lists/quote_list_reader.h"
 #include "support/quote_lines.h"
 #include "support/streams.h"
@@ -55,12 +55,10 @@ std::vector<std::string> earlierFindings(const std::string& bytes, std::size_t c
 std::vector<std::string> laterFindings(const std::string& bytes, std::size_t chunk) {
   CollectedFindings sink;
   ListCheck check(List::kLater, sink);
-  ShareTable table;
-  const CodeIndex index(table, 0);
   LineReader reader(std::make_unique<testing::MemorySource>(bytes, chunk));
   reader.setObserver(&check);
-  LaterListWalk walk(reader, table, index);
-  while (walk.advance() == ReadStatus::kLine) {
+  LaterListReader later(reader);
+  while (later.readLine() == ReadStatus::kLine) {
   }
   check.finish();
   return sink.lines;
@@ -445,8 +443,6 @@ TEST(ListCheck, QuotesWhatTheWalkLeavesInSlotZero) {
 
     CollectedFindings sink;
     ListCheck check(List::kLater, sink);
-    ShareTable table;
-    const CodeIndex index(table, 0);
     LineReader reader(std::make_unique<testing::MemorySource>(list, 4096));
     reader.setObserver(&check);
     struct Row {
@@ -456,9 +452,9 @@ TEST(ListCheck, QuotesWhatTheWalkLeavesInSlotZero) {
     };
     std::vector<Row> rows;
     {
-      LaterListWalk walk(reader, table, index);
-      while (walk.advance() == ReadStatus::kLine) {
-        rows.push_back({table.scratch().code, table.scratch().name, table.scratch().laterPrice});
+      LaterListReader later(reader);
+      while (later.readLine() == ReadStatus::kLine) {
+        rows.push_back({later.line().code, later.line().name, later.line().price});
       }
     }
     check.finish();

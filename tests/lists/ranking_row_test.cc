@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 
 namespace tollvane {
 namespace {
@@ -17,17 +18,21 @@ struct Fixture {
     std::strcpy(table[entryCount].code, code);
     table[entryCount].earlierPrice = price;
   }
+  // The row of a later line, whose slot is then marked as the walk marks it.
   RankingRow later(std::uint32_t rank, const char* code, const char* name, double price) {
-    std::strcpy(table.scratch().code, code);
-    std::strcpy(table.scratch().name, name);
-    table.scratch().laterPrice = price;
-    const ScannedName scanned{std::strlen(name), std::strchr(name, '\n') != nullptr};
+    LaterLine& line = lines.emplace_back();
+    std::strcpy(line.code, code);
+    std::strcpy(line.name, name);
+    line.price = price;
+    line.nameLength = static_cast<std::uint8_t>(std::strlen(name));
+    line.nameHasNewline = std::strchr(name, '\n') != nullptr;
     const CodeIndex index(table, entryCount);
-    const CodeIndex::Match match = index.lookup(index.probe(table.scratch().code));
-    const RankingRow row = makeRankingRow(table, rank, scanned, match);
-    if (row.matched()) recordMatch(table, row);
+    const RankingRow row = makeRankingRow(rank, line, index.find(line.code));
+    if (row.matched()) table.markMatched(row.earlierRank);
     return row;
   }
+  // Rows point into their lines.
+  std::deque<LaterLine> lines;
 };
 
 TEST(RankingRow, MatchesTheFirstEqualCodeAndRecordingMarksItsSlot) {
@@ -40,6 +45,7 @@ TEST(RankingRow, MatchesTheFirstEqualCodeAndRecordingMarksItsSlot) {
   EXPECT_EQ(row.earlierRank, 2u);
   EXPECT_EQ(row.laterRank, 1u);
   EXPECT_EQ(row.name, "HARBOUR HOLDING");
+  EXPECT_STREQ(row.code, "HBH");
   EXPECT_EQ(row.laterPriceText.view(), "12,50");
   EXPECT_EQ(row.earlierPriceText.view(), "12,345");
   EXPECT_EQ(row.changeText.view(), "1,26%");

@@ -1,0 +1,56 @@
+// Counting the rows of a comparison and keeping the leaders of its summary.
+#include "lists/comparison_summary.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace tollvane {
+namespace {
+
+bool beats(const SummaryLeader& candidate, const SummaryLeader& leader, bool (*better)(const SummaryLeader&,
+                                                                                        const SummaryLeader&)) {
+  return candidate.found && (!leader.found || better(candidate, leader));
+}
+
+bool morePlaces(const SummaryLeader& a, const SummaryLeader& b) { return a.places > b.places; }
+bool largerChange(const SummaryLeader& a, const SummaryLeader& b) { return a.change > b.change; }
+bool smallerChange(const SummaryLeader& a, const SummaryLeader& b) { return a.change < b.change; }
+
+}  // namespace
+
+double changeValue(const RankingRow& row) {
+  if (row.changeText.view() == kNoChangeText) return NAN;
+  const double change = row.laterPrice * 100 / row.earlierPrice - 100;
+  // The same sign as the change text, which follows the price movement.
+  return row.earlierPrice < 0 ? -change : change;
+}
+
+void ComparisonSummary::record(const RankingRow& row) {
+  ++rows_;
+  if (!row.matched()) return;
+  ++matched_;
+  SummaryLeader candidate;
+  candidate.found = true;
+  std::memcpy(candidate.name, row.name.data(), row.name.size());
+  candidate.earlierRank = row.earlierRank;
+  candidate.laterRank = row.laterRank;
+  candidate.places = rankPlaces(row);
+  candidate.earlierPrice = row.earlierPrice;
+  candidate.laterPrice = row.laterPrice;
+  if (row.earlierRank > row.laterRank && beats(candidate, rise_, morePlaces)) rise_ = candidate;
+  if (row.earlierRank < row.laterRank && beats(candidate, fall_, morePlaces)) fall_ = candidate;
+  candidate.change = changeValue(row);
+  if (candidate.change > 0 && beats(candidate, gain_, largerChange)) gain_ = candidate;
+  if (candidate.change < 0 && beats(candidate, loss_, smallerChange)) loss_ = candidate;
+}
+
+void ComparisonSummary::append(const ComparisonSummary& block) {
+  rows_ += block.rows_;
+  matched_ += block.matched_;
+  if (beats(block.rise_, rise_, morePlaces)) rise_ = block.rise_;
+  if (beats(block.fall_, fall_, morePlaces)) fall_ = block.fall_;
+  if (beats(block.gain_, gain_, largerChange)) gain_ = block.gain_;
+  if (beats(block.loss_, loss_, smallerChange)) loss_ = block.loss_;
+}
+
+}  // namespace tollvane

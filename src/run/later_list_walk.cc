@@ -1,0 +1,153 @@
+// The walk over the later list in blocks on a few workers.
+#include "run/later_list_walk.h"
+
+#include <algorithm>
+
+#include "lists/quote_list_reader.h"
+#include "lists/ranking_row.h"
+#include "reports/html_report.h"
+#include "reports/text_report.h"
+
+namespace tollvane {
+
+// A block of later-list lines and what each output gets from them.
+struct LaterListWalk::Block final : WorkerPool::Job {
+  Block(LaterListWalk& walk, std::size_t lines) : walk(walk), lines(lines) {}
+  void run() override { walk.make(*this); }
+
+  LaterListWalk& walk;
+  std::vector<LaterLine> lines;
+  std::size_t size = 0;
+  // The read number of lines[0].
+  std::uint32_t firstRank = 0;
+  TextWriter textReport{TextWriterOptions{.bufferSize = 64 * 1024}};
+  TextWriter htmlReport{TextWriterOptions{.bufferSize = 256 * 1024}};
+  ExtraRows extra;
+  // Recorded from 1 in each block.
+  TopMovers movers;
+  std::exception_ptr failure;
+  // Free to fill, queued to be made, or made and waiting for its turn.
+  enum class State { kFree, kQueued, kMade };
+  State state = State::kFree;
+};
+
+LaterListWalk::LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutputs outputs,
+                             WalkSettings settings)
+    : table_(table), index_(index), outputs_(outputs), blockLines_(std::max<std::size_t>(settings.blockLines, 1)) {
+  pool_ = std::make_unique<WorkerPool>(std::max(settings.threads, 1u));
+  // Two blocks for each worker: one being made while the other waits to be
+  // written or is being filled.
+  for (unsigned i = 0; i < 2 * pool_->threads(); ++i) {
+    blocks_.push_back(std::make_unique<Block>(*this, blockLines_));
+    outputs_.extraFiles.prepare(blocks_.back()->extra);
+  }
+}
+
+LaterListWalk::~LaterListWalk() { pool_.reset(); }
+
+template <typename Done>
+void LaterListWalk::waitUntil(std::unique_lock<std::mutex>& lock, Done done) {
+  while (!done()) {
+    lock.unlock();
+    const bool ran = pool_->runQueuedJob();
+    lock.lock();
+    // With no job left in the queue, every block not yet written is being
+    // made or written by a helper, which says when it has written.
+    if (!ran) written_.wait(lock, [&] { return done(); });
+  }
+}
+
+ReadStatus LaterListWalk::walk(LineReader& list) {
+  LaterListReader reader(list);
+  std::uint32_t rank = 0;
+  std::size_t submitted = 0;
+  ReadStatus status = ReadStatus::kLine;
+  std::unique_lock lock(mutex_);
+  while (status == ReadStatus::kLine) {
+    Block& block = *blocks_[submitted % blocks_.size()];
+    waitUntil(lock, [&] { return block.state == Block::State::kFree || failure_; });
+    if (failure_) break;
+    lock.unlock();
+    block.size = 0;
+    block.firstRank = rank + 1;
+    while (block.size < blockLines_) {
+      status = reader.readLine();
+      if (status != ReadStatus::kLine) break;
+      block.lines[block.size++] = reader.line();
+    }
+    rank += static_cast<std::uint32_t>(block.size);
+    lock.lock();
+    if (block.size == 0) break;
+    block.state = Block::State::kQueued;
+    ++submitted;
+    pool_->submit(block);
+  }
+  waitUntil(lock, [&] { return nextToWrite_ == submitted || failure_; });
+  if (failure_) std::rethrow_exception(failure_);
+  return status;
+}
+
+void LaterListWalk::make(Block& block) {
+  try {
+    formatRows(block);
+  } catch (...) {
+    block.failure = std::current_exception();
+  }
+  std::unique_lock lock(mutex_);
+  block.state = Block::State::kMade;
+  if (writing_) return;
+  writing_ = true;
+  for (;;) {
+    Block& next = *blocks_[nextToWrite_ % blocks_.size()];
+    if (failure_ || next.state != Block::State::kMade) break;
+    if (next.failure) {
+      failure_ = next.failure;
+      break;
+    }
+    lock.unlock();
+    try {
+      write(next);
+    } catch (...) {
+      lock.lock();
+      failure_ = std::current_exception();
+      break;
+    }
+    lock.lock();
+    next.state = Block::State::kFree;
+    ++nextToWrite_;
+  }
+  writing_ = false;
+  lock.unlock();
+  written_.notify_all();
+}
+
+void LaterListWalk::formatRows(Block& block) {
+  // The index is fetched a few lines ahead (without it, paired: 1M lines
+  // 1.17x, 100k 1.18x the wall time).
+  constexpr std::size_t kAhead = 4;
+  for (std::size_t i = 0; i < std::min(kAhead, block.size); ++i) index_.prefetch(block.lines[i].code);
+  block.movers = {};
+  for (std::size_t i = 0; i < block.size; ++i) {
+    if (i + kAhead < block.size) index_.prefetch(block.lines[i + kAhead].code);
+    const LaterLine& line = block.lines[i];
+    const std::uint32_t rank = block.firstRank + static_cast<std::uint32_t>(i);
+    const RankingRow row = makeRankingRow(rank, line, index_.find(line.code));
+    writeTextLine(block.textReport, row);
+    if (needsHeaderRow(rank)) writeHeaderRow(block.htmlReport, outputs_.earlierDate, outputs_.laterDate);
+    writeRankingRow(block.htmlReport, row);
+    outputs_.extraFiles.formatRow(block.extra, row);
+    if (row.matched()) {
+      table_.markMatched(row.earlierRank);
+      block.movers.record(rank, row.earlierRank, row.name);
+    }
+  }
+}
+
+void LaterListWalk::write(Block& block) {
+  outputs_.textReport.append(block.textReport);
+  outputs_.htmlReport.append(block.htmlReport);
+  outputs_.extraFiles.append(block.extra);
+  movers_.append(block.movers);
+}
+
+}  // namespace tollvane
