@@ -74,16 +74,24 @@ std::size_t CodeIndex::homeOf(const Key& key) const {
 
 std::size_t CodeIndex::next(std::size_t bucket) const { return bucket + 1 == buckets_.size() ? 0 : bucket + 1; }
 
-std::size_t CodeIndex::insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice) {
+CodeIndex::Insertion CodeIndex::insert(const Key& key, std::size_t home, std::size_t end, std::size_t slot,
+                                       double earlierPrice, std::size_t& holder) {
   std::size_t i = home;
-  while (buckets_[i].slot != 0 && !buckets_[i].holds(key)) i = next(i);
-  if (buckets_[i].slot != 0) return buckets_[i].slot;
+  while (buckets_[i].slot != 0 && !buckets_[i].holds(key)) {
+    i = next(i);
+    if (i == end) return Insertion::kPastEnd;
+  }
+  if (buckets_[i].slot != 0) {
+    holder = buckets_[i].slot;
+    return Insertion::kRepeated;
+  }
   buckets_[i] = {key.low, earlierPrice, static_cast<std::uint32_t>(slot), static_cast<std::uint16_t>(key.high)};
-  return 0;
+  return Insertion::kInserted;
 }
 
-CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::vector<RepeatedCode>* repeats)
-    : CodeIndex(table, entryCount, freshSeed(&table), repeats) {}
+CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::vector<RepeatedCode>* repeats,
+                     WorkerPool* pool)
+    : CodeIndex(table, entryCount, freshSeed(&table), repeats, pool) {}
 
 namespace {
 
@@ -100,17 +108,66 @@ std::size_t capacityFor(std::size_t entryCount) {
 // The buckets come zero-filled, that is empty, from the kernel. With fewer
 // than four buckets for each entry, every page of them gets codes (about 40
 // or more), so the kernel backs all of the pages at once.
+//
+// Each worker goes through all the codes in slot order and inserts those
+// whose home bucket is in its share of the buckets, so that of equal codes,
+// which share a home, the first is kept. A probe that would leave the share
+// is put off; those codes go in last, in slot order, on the calling thread.
+// Where a code lands never changes what find() finds.
 CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed,
-                     std::vector<RepeatedCode>* repeats)
+                     std::vector<RepeatedCode>* repeats, WorkerPool* pool)
     : buckets_(capacityFor(entryCount)), seed_(seed) {
   buckets_.populate();
-  // The codes go in one by one, in slot order, so that of equal codes the
-  // first is kept.
-  for (std::size_t slot = 1; slot <= entryCount; ++slot) {
-    const Key key = keyOf(table[slot].code);
-    const std::size_t holder = insert(key, homeOf(key), slot, table[slot].earlierPrice);
-    if (holder != 0 && repeats != nullptr) repeats->push_back({slot, holder});
+  const std::size_t shares = pool != nullptr ? pool->threads() : 1;
+  struct Share {
+    std::vector<RepeatedCode> repeats;
+    std::vector<std::size_t> putOff;
+  };
+  std::vector<Share> found(shares);
+  const auto indexShare = [&](std::size_t share) {
+    const std::size_t begin = buckets_.size() * share / shares;
+    const std::size_t end = buckets_.size() * (share + 1) / shares;
+    for (std::size_t slot = 1; slot <= entryCount; ++slot) {
+      const Key key = keyOf(table[slot].code);
+      const std::size_t home = homeOf(key);
+      if (home < begin || home >= end) continue;
+      std::size_t holder = 0;
+      // The last share's probes may wrap round to the first bucket, which
+      // is another share's.
+      switch (insert(key, home, end % buckets_.size() == 0 ? 0 : end, slot, table[slot].earlierPrice, holder)) {
+        case Insertion::kInserted:
+          break;
+        case Insertion::kRepeated:
+          if (repeats != nullptr) found[share].repeats.push_back({slot, holder});
+          break;
+        case Insertion::kPastEnd:
+          found[share].putOff.push_back(slot);
+          break;
+      }
+    }
+  };
+  if (pool != nullptr) {
+    pool->runEach(shares, indexShare);
+  } else {
+    indexShare(0);
   }
+  std::vector<std::size_t> putOff;
+  for (const Share& share : found) putOff.insert(putOff.end(), share.putOff.begin(), share.putOff.end());
+  std::sort(putOff.begin(), putOff.end());
+  for (const std::size_t slot : putOff) {
+    const Key key = keyOf(table[slot].code);
+    std::size_t holder = 0;
+    // No probe reaches its home again: the index is never full.
+    const std::size_t home = homeOf(key);
+    if (insert(key, home, home, slot, table[slot].earlierPrice, holder) == Insertion::kRepeated &&
+        repeats != nullptr) {
+      found[0].repeats.push_back({slot, holder});
+    }
+  }
+  if (repeats == nullptr) return;
+  for (const Share& share : found) repeats->insert(repeats->end(), share.repeats.begin(), share.repeats.end());
+  std::sort(repeats->begin(), repeats->end(),
+            [](const RepeatedCode& a, const RepeatedCode& b) { return a.slot < b.slot; });
 }
 
 // Both ends of the bucket, which may lie in two cache lines. The walk

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lists/share_table.h"
+#include "platform/worker_pool.h"
 #include "platform/zero_block.h"
 
 namespace tollvane {
@@ -32,10 +33,14 @@ class CodeIndex {
   // no list can be made to collide in every run; what is found never
   // depends on it. When `repeats` is given, every slot left out is appended
   // to it, in slot order.
-  CodeIndex(const ShareTable& table, std::size_t entryCount, std::vector<RepeatedCode>* repeats = nullptr);
+  // The codes are indexed on the workers of `pool`, each taking the codes
+  // whose home bucket lies in its share of the buckets; without a pool, on
+  // the calling thread alone.
+  CodeIndex(const ShareTable& table, std::size_t entryCount, std::vector<RepeatedCode>* repeats = nullptr,
+            WorkerPool* pool = nullptr);
   // The same with a given seed, for tests that need one bucket order.
   CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed,
-            std::vector<RepeatedCode>* repeats = nullptr);
+            std::vector<RepeatedCode>* repeats = nullptr, WorkerPool* pool = nullptr);
 
   // A code field as the table holds one: kCodeWidth characters and a
   // terminator. Only the bytes in front of its first NUL are the code.
@@ -83,9 +88,13 @@ class CodeIndex {
   std::size_t homeOf(const Key& key) const;
   // The bucket after `bucket`, the first after the last.
   std::size_t next(std::size_t bucket) const;
-  // Inserts the key unless a bucket holds it already. Returns the slot of
-  // that bucket, or 0 when the key was inserted.
-  std::size_t insert(const Key& key, std::size_t home, std::size_t slot, double earlierPrice);
+  // What became of a code given to insert().
+  enum class Insertion { kInserted, kRepeated, kPastEnd };
+  // Inserts the key unless a bucket holds it already, whose slot is then
+  // put into `holder`. A probe that would reach bucket `end` stops there
+  // and inserts nothing: kPastEnd.
+  Insertion insert(const Key& key, std::size_t home, std::size_t end, std::size_t slot, double earlierPrice,
+                   std::size_t& holder);
 
   ZeroBlock<Bucket> buckets_;
   std::uint64_t seed_ = 0;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
+#include <functional>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -43,6 +45,11 @@ class WorkerPool {
   // none was queued.
   bool runQueuedJob();
 
+  // Runs task(0) to task(count - 1) on the workers, the calling thread
+  // among them, and returns once every one has run. Rethrows the exception
+  // of the first task that threw one, once all have run.
+  void runEach(std::size_t count, const std::function<void(std::size_t)>& task);
+
  private:
   void serve();
   // Takes the oldest job from a queue that holds one.
@@ -50,6 +57,8 @@ class WorkerPool {
 
   std::mutex mutex_;
   std::condition_variable queued_;
+  // Told whenever a task of runEach() has run.
+  std::condition_variable ran_;
   std::deque<Job*> jobs_;
   bool stopping_ = false;
   std::vector<std::thread> helpers_;

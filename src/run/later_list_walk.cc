@@ -12,7 +12,7 @@ namespace tollvane {
 
 // A block of later-list lines and what each output gets from them.
 struct LaterListWalk::Block final : WorkerPool::Job {
-  Block(LaterListWalk& walk, std::size_t lines) : walk(walk), lines(lines) {}
+  Block(LaterListWalk& owner, std::size_t lineCount) : walk(owner), lines(lineCount) {}
   void run() override { walk.make(*this); }
 
   LaterListWalk& walk;
@@ -31,25 +31,29 @@ struct LaterListWalk::Block final : WorkerPool::Job {
   State state = State::kFree;
 };
 
-LaterListWalk::LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutputs outputs,
-                             WalkSettings settings)
-    : table_(table), index_(index), outputs_(outputs), blockLines_(std::max<std::size_t>(settings.blockLines, 1)) {
-  pool_ = std::make_unique<WorkerPool>(std::max(settings.threads, 1u));
+LaterListWalk::LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutputs outputs, WorkerPool& pool,
+                             std::size_t blockLines)
+    : table_(table), index_(index), outputs_(outputs), blockLines_(std::max<std::size_t>(blockLines, 1)), pool_(pool) {
   // Two blocks for each worker: one being made while the other waits to be
   // written or is being filled.
-  for (unsigned i = 0; i < 2 * pool_->threads(); ++i) {
+  for (unsigned i = 0; i < 2 * pool_.threads(); ++i) {
     blocks_.push_back(std::make_unique<Block>(*this, blockLines_));
     outputs_.extraFiles.prepare(blocks_.back()->extra);
   }
 }
 
-LaterListWalk::~LaterListWalk() { pool_.reset(); }
+LaterListWalk::~LaterListWalk() {
+  // After a failure, blocks queued before it are still made (and not
+  // written); none may outlive the walk.
+  std::unique_lock lock(mutex_);
+  waitUntil(lock, [&] { return unmade_ == 0 && !writing_; });
+}
 
 template <typename Done>
 void LaterListWalk::waitUntil(std::unique_lock<std::mutex>& lock, Done done) {
   while (!done()) {
     lock.unlock();
-    const bool ran = pool_->runQueuedJob();
+    const bool ran = pool_.runQueuedJob();
     lock.lock();
     // With no job left in the queue, every block not yet written is being
     // made or written by a helper, which says when it has written.
@@ -79,8 +83,9 @@ ReadStatus LaterListWalk::walk(LineReader& list) {
     lock.lock();
     if (block.size == 0) break;
     block.state = Block::State::kQueued;
+    pool_.submit(block);
     ++submitted;
-    pool_->submit(block);
+    ++unmade_;
   }
   waitUntil(lock, [&] { return nextToWrite_ == submitted || failure_; });
   if (failure_) std::rethrow_exception(failure_);
@@ -95,7 +100,12 @@ void LaterListWalk::make(Block& block) {
   }
   std::unique_lock lock(mutex_);
   block.state = Block::State::kMade;
-  if (writing_) return;
+  --unmade_;
+  if (writing_) {
+    // Told while the lock is held: the walk may end as soon as it is free.
+    written_.notify_all();
+    return;
+  }
   writing_ = true;
   for (;;) {
     Block& next = *blocks_[nextToWrite_ % blocks_.size()];
@@ -117,7 +127,6 @@ void LaterListWalk::make(Block& block) {
     ++nextToWrite_;
   }
   writing_ = false;
-  lock.unlock();
   written_.notify_all();
 }
 

@@ -35,20 +35,18 @@ struct WalkOutputs {
   std::int32_t laterDate;
 };
 
-// How the walk is run.
-struct WalkSettings {
-  // The workers, the run's thread included; the system may grant fewer.
-  unsigned threads = 1;
-  // The lines of a block, at least 1.
-  std::size_t blockLines = 2048;
-};
+// The lines of a block unless a run asks for another number.
+inline constexpr std::size_t kBlockLines = 2048;
 
 class LaterListWalk {
  public:
-  // `table` (whose matched slots the walk marks), `index` and `outputs`
-  // must outlive the walk. Allocates the blocks and starts the workers;
-  // throws std::bad_alloc when there is no memory for the blocks.
-  LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutputs outputs, WalkSettings settings);
+  // Walks in blocks of `blockLines` lines (at least 1) on the workers of
+  // `pool`. `table` (whose matched slots the walk marks), `index`,
+  // `outputs` and `pool` must outlive the walk. Allocates the blocks;
+  // throws std::bad_alloc when there is no memory for them.
+  LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutputs outputs, WorkerPool& pool,
+                std::size_t blockLines);
+  // Waits for the blocks still being made or written.
   ~LaterListWalk();
   LaterListWalk(const LaterListWalk&) = delete;
   LaterListWalk& operator=(const LaterListWalk&) = delete;
@@ -61,9 +59,6 @@ class LaterListWalk {
 
   // The movers of every matched line, once the walk is over.
   const TopMovers& movers() const { return movers_; }
-
-  // The workers the walk got.
-  unsigned threads() const { return pool_->threads(); }
 
  private:
   struct Block;
@@ -92,9 +87,10 @@ class LaterListWalk {
   std::size_t nextToWrite_ = 0;
   // Whether a worker is writing blocks now.
   bool writing_ = false;
+  // Blocks queued and not yet made.
+  std::size_t unmade_ = 0;
   std::exception_ptr failure_;
-  // Last, so that the workers stop before anything they use goes.
-  std::unique_ptr<WorkerPool> pool_;
+  WorkerPool& pool_;
 };
 
 }  // namespace tollvane

@@ -90,16 +90,13 @@ std::size_t countFromEnvironment(const char* name, std::size_t fallback) {
   return count;
 }
 
-// The walk runs on TOLLVANE_THREADS workers, by default as many as the run
-// may use CPUs, at most kMaxThreads. TOLLVANE_BLOCK_LINES sets the lines of
-// a block, for tests of the block boundaries.
-WalkSettings walkSettings() {
+// The run indexes the earlier list and walks the later one on
+// TOLLVANE_THREADS workers, by default as many as it may use CPUs, at most
+// kMaxThreads.
+unsigned workerCount() {
   constexpr unsigned kMaxThreads = 4;
-  WalkSettings settings;
-  settings.threads = static_cast<unsigned>(
-      std::min<std::size_t>(countFromEnvironment("TOLLVANE_THREADS", std::min(kMaxThreads, availableCpus())), kMaxThreads));
-  settings.blockLines = countFromEnvironment("TOLLVANE_BLOCK_LINES", settings.blockLines);
-  return settings;
+  return static_cast<unsigned>(std::min<std::size_t>(
+      countFromEnvironment("TOLLVANE_THREADS", std::min(kMaxThreads, availableCpus())), kMaxThreads));
 }
 
 // Everything after the table has been allocated. The streams it opens are
@@ -128,7 +125,8 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     entryCount = earlier.entryCount;
   }
   // The index is dropped after the walk.
-  std::optional<CodeIndex> index(std::in_place, table, entryCount, findings.repeatedCodes());
+  WorkerPool pool(workerCount());
+  std::optional<CodeIndex> index(std::in_place, table, entryCount, findings.repeatedCodes(), &pool);
   findings.earlierListRead(table);
 
   // Every output is opened and locked before the later list is opened, and
@@ -161,8 +159,10 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   TopMovers movers;
 
   {
-    LaterListWalk walk(table, *index, {*textReport, *htmlReport, extraFiles, earlierDate, laterDate},
-                       walkSettings());
+    // TOLLVANE_BLOCK_LINES sets the lines of a block, for tests of the
+    // block boundaries.
+    LaterListWalk walk(table, *index, {*textReport, *htmlReport, extraFiles, earlierDate, laterDate}, pool,
+                       countFromEnvironment("TOLLVANE_BLOCK_LINES", kBlockLines));
     if (walk.walk(*laterList) == ReadStatus::kError) {
       console.print("Error: cannot read file %s\n", laterPath);
       return kFailure;
