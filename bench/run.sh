@@ -69,7 +69,8 @@ else
 fi
 
 # measure STDOUT CMD...: runs CMD with its standard output sent to STDOUT
-# and prints "WALL_SECONDS PEAK_RSS_KB EXIT_STATUS".
+# and prints "WALL_SECONDS PEAK_RSS_KB EXIT_STATUS CPU_SECONDS" (user and
+# system time of all its threads).
 # Wall time comes from bash's microsecond clock because GNU time only
 # reports it to 10 ms; peak RSS comes from GNU time when it is installed and
 # from the rusage of a small Python wrapper otherwise.  The time limit is a
@@ -82,9 +83,11 @@ if [[ -x /usr/bin/time ]]; then
     local dest=$1 start end status=0
     shift
     start=$EPOCHREALTIME
-    (ulimit -t "$time_limit" && exec /usr/bin/time -f '%M' -o "$stats_file" "$@" >"$dest") || status=$?
+    (ulimit -t "$time_limit" && exec /usr/bin/time -f '%M %U %S' -o "$stats_file" "$@" >"$dest") || status=$?
     end=$EPOCHREALTIME
-    echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }') $(tail -n 1 "$stats_file") $status"
+    read -r kb user sys < <(tail -n 1 "$stats_file")
+    echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }') $kb $status" \
+      "$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')"
   }
   rss_source="GNU time"
 else
@@ -108,7 +111,7 @@ _, status, usage = os.wait4(pid, 0)
 wall = time.perf_counter() - start
 code = os.waitstatus_to_exitcode(status)
 # ru_maxrss is in kilobytes on Linux.
-print(f"{wall:.6f} {usage.ru_maxrss} {code if code >= 0 else 128 - code}")
+print(f"{wall:.6f} {usage.ru_maxrss} {code if code >= 0 else 128 - code} {usage.ru_utime + usage.ru_stime:.2f}")
 PY
   }
   rss_source="getrusage"
@@ -132,7 +135,8 @@ ranking_end='</TABLE><HR align="center" width="87%">'
 
 results=$out/results.txt
 raw=$out/runs.txt
-echo "# case  run  tool_s  tool_peak_rss_kb  tool_status  floor_s  cat_s  options_s  check_s" >"$raw"
+echo "# case  run  tool_s  tool_peak_rss_kb  tool_status  floor_s  cat_s  options_s  check_s  cpu_s  one_worker_s" \
+  "one_worker_cpu_s" >"$raw"
 row_format='%-29s %10s %9s %8s %8s %8s %8s %8s  %s\n'
 {
   echo "tollvane benchmark: $runs runs per list, medians; peak RSS from $rss_source"
@@ -144,6 +148,7 @@ cat "$results"
 
 declare -A per_line
 option_rows=()
+worker_rows=()
 check_rows=()
 for case in "${cases[@]}"; do
   read -r name lines order codes <<<"$case"
@@ -163,7 +168,7 @@ for case in "${cases[@]}"; do
   # writes, and every timed run after it overwrites files of the same size
   # (which costs more than creating them, at a million lines).  The floor
   # and cat get an untimed run each for the same reason.
-  read -r _ _ status < <(measure /dev/null "$tool" "$earlier" "$later")
+  read -r _ _ status _ < <(measure /dev/null "$tool" "$earlier" "$later")
   if [[ $status != 0 ]]; then
     printf "$row_format" "$label" - - - - - - - "exit status $status" | tee -a "$results"
     cd "$out"
@@ -187,39 +192,46 @@ for case in "${cases[@]}"; do
 
   tool_times=() floor_ratios=() cat_ratios=() option_ratios=() floor_times=() cat_times=()
   option_times=() check_times=() check_ratios=() rss=() note=""
+  cpu_times=() one_times=() one_cpu_times=() one_ratios=()
   for ((r = 0; r < runs; r++)); do
     # Each timed run starts with no dirty pages left by the one before, so
     # that writeback of earlier output does not land in later figures.
     sync
-    read -r wall kb status < <(measure /dev/null "$tool" "$earlier" "$later")
+    read -r wall kb status cpu < <(measure /dev/null "$tool" "$earlier" "$later")
     if [[ $status == 152 || $status == 137 ]]; then
       note="stopped after ${time_limit} s of CPU"
       break
     fi
     [[ $status != 0 ]] && note="exit status $status"
-    tool_times+=("$wall") rss+=("$kb")
+    tool_times+=("$wall") rss+=("$kb") cpu_times+=("$cpu")
+    # The same run on one worker.
     sync
-    read -r floor_wall _ floor_status < <(cd floor && measure /dev/null "${floor_cmd[@]}")
+    read -r one_wall _ _ one_cpu < <(TOLLVANE_THREADS=1 measure /dev/null "$tool" "$earlier" "$later")
+    one_times+=("$one_wall") one_cpu_times+=("$one_cpu")
+    sync
+    read -r floor_wall _ floor_status _ < <(cd floor && measure /dev/null "${floor_cmd[@]}")
     [[ $floor_status != 0 ]] && note="floor exit status $floor_status"
     floor_times+=("$floor_wall") floor_ratios+=("$(ratio "$wall" "$floor_wall")")
+    one_ratios+=("$(ratio "$one_wall" "$floor_wall")")
     # Copying: both lists and both reports, as the tool left them, into one
     # file in the same directory.
     sync
-    read -r cat_wall _ _ < <(measure cat.out cat "$earlier" "$later" TOLLVANE.PRN tollvane.html)
+    read -r cat_wall _ _ _ < <(measure cat.out cat "$earlier" "$later" TOLLVANE.PRN tollvane.html)
     cat_times+=("$cat_wall") cat_ratios+=("$(ratio "$wall" "$cat_wall")")
     option_wall=-
     if [[ $time_options == yes ]]; then
       sync
-      read -r option_wall _ _ < <(measure /dev/null "$tool" "${options[@]}" "$earlier" "$later")
+      read -r option_wall _ _ _ < <(measure /dev/null "$tool" "${options[@]}" "$earlier" "$later")
       option_times+=("$option_wall") option_ratios+=("$(ratio "$option_wall" "$wall")")
     fi
     check_wall=-
     if [[ $time_check == yes ]]; then
       sync
-      read -r check_wall _ _ < <(measure /dev/null "$tool" --check "$earlier" "$later" 2>/dev/null)
+      read -r check_wall _ _ _ < <(measure /dev/null "$tool" --check "$earlier" "$later" 2>/dev/null)
       check_times+=("$check_wall") check_ratios+=("$(ratio "$check_wall" "$wall")")
     fi
-    echo "$name $((r + 1)) $wall $kb $status $floor_wall $cat_wall $option_wall $check_wall" >>"$raw"
+    echo "$name $((r + 1)) $wall $kb $status $floor_wall $cat_wall $option_wall $check_wall $cpu $one_wall $one_cpu" \
+      >>"$raw"
   done
   rm -f cat.out
   cd "$out"
@@ -242,6 +254,9 @@ for case in "${cases[@]}"; do
         printf fmt, c, sprintf("%.4f", t), sprintf("%.4f", f), sprintf("%.2f", xf), sprintf("%.4f", k),
           sprintf("%.2f", xk), sprintf("%.3f", p), rss, note
       }' | tee -a "$results"
+  worker_rows+=("$(awk -v c="$label" -v x="$x_floor" -v cpu="$(printf '%s\n' "${cpu_times[@]}" | median)" \
+    -v x1="$(printf '%s\n' "${one_ratios[@]}" | median)" -v cpu1="$(printf '%s\n' "${one_cpu_times[@]}" | median)" \
+    'BEGIN { printf "%-29s %8.2f %8.2f %10.2f %10.2f", c, x, x1, cpu, cpu1 }')")
   if ((${#option_times[@]} > 0)); then
     option_rows+=("$(awk -v c="$label" -v t="$tool_s" -v o="$(printf '%s\n' "${option_times[@]}" | median)" \
       -v x="$(printf '%s\n' "${option_ratios[@]}" | median)" \
@@ -280,6 +295,10 @@ ratio_table() {
 }
 
 {
+  echo
+  echo "workers: the runs above (TOLLVANE_THREADS unset: up to 4) against the same runs on one worker"
+  printf '%-29s %8s %8s %10s %10s\n' "lines (order, codes)" "x floor" "x fl. 1w" "CPU s" "CPU s 1w"
+  printf '%s\n' "${worker_rows[@]}"
   echo
   growth "1000000 / 10000 (shuffled, numbered)" n1000000-numbered n10000-numbered
   growth "1000000 / 10000 (shuffled, random)" n1000000-random n10000-random

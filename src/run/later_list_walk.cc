@@ -2,6 +2,7 @@
 #include "run/later_list_walk.h"
 
 #include <algorithm>
+#include <new>
 
 #include "lists/quote_list_reader.h"
 #include "lists/ranking_row.h"
@@ -35,10 +36,17 @@ LaterListWalk::LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutp
                              std::size_t blockLines)
     : table_(table), index_(index), outputs_(outputs), blockLines_(std::max<std::size_t>(blockLines, 1)), pool_(pool) {
   // Two blocks for each worker: one being made while the other waits to be
-  // written or is being filled.
+  // written or is being filled. One block is enough for the walk, so where
+  // memory runs short it goes on with the blocks it has got.
   for (unsigned i = 0; i < 2 * pool_.threads(); ++i) {
-    blocks_.push_back(std::make_unique<Block>(*this, blockLines_));
-    outputs_.extraFiles.prepare(blocks_.back()->extra);
+    try {
+      auto block = std::make_unique<Block>(*this, blockLines_);
+      outputs_.extraFiles.prepare(block->extra);
+      blocks_.push_back(std::move(block));
+    } catch (const std::bad_alloc&) {
+      if (blocks_.empty()) throw;
+      break;
+    }
   }
 }
 

@@ -91,12 +91,15 @@ std::size_t countFromEnvironment(const char* name, std::size_t fallback) {
 }
 
 // The run indexes the earlier list and walks the later one on
-// TOLLVANE_THREADS workers, by default as many as it may use CPUs, at most
-// kMaxThreads.
-unsigned workerCount() {
-  constexpr unsigned kMaxThreads = 4;
-  return static_cast<unsigned>(std::min<std::size_t>(
-      countFromEnvironment("TOLLVANE_THREADS", std::min(kMaxThreads, availableCpus())), kMaxThreads));
+// TOLLVANE_THREADS workers, at most kMaxThreads. By default it takes as many
+// as it may use CPUs, but one for each kLinesPerWorker earlier-list lines at
+// most: starting threads costs more than they save on short lists (511
+// lines: 1.32x the I/O floor on four workers, 1.18x on one).
+unsigned workerCount(std::size_t entryCount) {
+  constexpr std::size_t kMaxThreads = 4;
+  constexpr std::size_t kLinesPerWorker = 8192;
+  const std::size_t wanted = std::min<std::size_t>({kMaxThreads, availableCpus(), entryCount / kLinesPerWorker + 1});
+  return static_cast<unsigned>(std::min(countFromEnvironment("TOLLVANE_THREADS", wanted), kMaxThreads));
 }
 
 // Everything after the table has been allocated. The streams it opens are
@@ -125,7 +128,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     entryCount = earlier.entryCount;
   }
   // The index is dropped after the walk.
-  WorkerPool pool(workerCount());
+  WorkerPool pool(workerCount(entryCount));
   std::optional<CodeIndex> index(std::in_place, table, entryCount, findings.repeatedCodes(), &pool);
   findings.earlierListRead(table);
 
