@@ -59,6 +59,18 @@ std::size_t fill(int fd) {
   return filled;
 }
 
+// The test's environment with `changes` made to it, as "NAME=value" texts.
+std::vector<std::string> changedEnvironment(const std::vector<std::string>& changes) {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) result.emplace_back(*entry);
+  for (const std::string& change : changes) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(result, [&](const std::string& entry) { return entry.substr(0, entry.find('=')) == name; });
+    if (change.find('=') != std::string::npos) result.push_back(change);
+  }
+  return result;
+}
+
 }  // namespace
 
 RunningTool startTool(const std::string& directory, const std::vector<std::string>& arguments,
@@ -83,6 +95,11 @@ RunningTool startTool(const std::string& directory, const std::vector<std::strin
   argv.push_back(binary.data());
   for (std::string& argument : copies) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  // Made before the fork: the child may only make async-signal-safe calls.
+  std::vector<std::string> environment = changedEnvironment(options.environment);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   const int binaryFd = ::open(binary.c_str(), O_PATH | O_CLOEXEC);
 
   const pid_t pid = ::fork();
@@ -100,9 +117,9 @@ RunningTool startTool(const std::string& directory, const std::vector<std::strin
     }
     if (options.user) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(*options.user) != 0 || ::setuid(*options.user) != 0) ::_exit(126);
-      ::fexecve(binaryFd, argv.data(), environ);
+      ::fexecve(binaryFd, argv.data(), envp.data());
     } else {
-      ::execv(binary.c_str(), argv.data());
+      ::execve(binary.c_str(), argv.data(), envp.data());
     }
     ::_exit(127);
   }

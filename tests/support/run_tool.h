@@ -35,6 +35,9 @@ struct ToolOptions {
     rlim_t value;
   };
   std::vector<Limit> limits;
+  // Changes to the environment the tool inherits: "NAME=value" sets NAME,
+  // a bare "NAME" removes it.
+  std::vector<std::string> environment;
   // Runs the tool as this user, without supplementary groups (the test must
   // be root to use it). The tool starts in the directory before it changes
   // user and its binary is opened before that too, so neither needs to be
