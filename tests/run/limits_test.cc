@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,64 +114,139 @@ TEST(Limits, ADescriptorLimitNeverEmptiesAReportItRefuses) {
   EXPECT_TRUE(sawRefusal) << "no limit refused an output";
 }
 
+// Every output of a run with the page and the CSV.
+const char* const kOutputs[] = {"TOLLVANE.PRN", "tollvane.html", "p.html", "c.csv"};
+const std::vector<std::string> kWithExtraFiles = {"--page=p.html", "--csv=c.csv", kDates[0], kDates[1]};
+const std::string kAllCreated = kCreated + "File p.html created.\r\nFile c.csv created.\r\n";
+// A walk on four workers in blocks of a few lines, and one on one thread.
+const std::vector<std::string> kFourWorkers = {"TOLLVANE_THREADS=4", "TOLLVANE_BLOCK_LINES=3"};
+const std::vector<std::string> kOneThread = {"TOLLVANE_THREADS=1", "TOLLVANE_BLOCK_LINES"};
+
+// Every output that `dir` holds, "(missing)" for one it does not.
+std::vector<std::string> outputsIn(const TempDir& dir) {
+  std::vector<std::string> files;
+  for (const char* file : kOutputs) files.push_back(dir.exists(file) ? dir.read(file) : "(missing)");
+  return files;
+}
+
 // Whatever the limit on address space or data, a run that reaches its entry
-// completes or prints one memory message; below some limit the program
-// cannot even be loaded, which ends the sweep.
+// completes, with the outputs of a run on one thread, or prints one memory
+// message; below some limit the program cannot even be loaded, which ends
+// the sweep. With several workers a helper that the limit refuses is done
+// without, and a block that finds no memory ends the run as any other step.
 TEST(Limits, AMemoryLimitEndsWithACompleteRunOrOneMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, so no run starts under such a limit";
 #endif
-  TempDir dir;
-  numberedLists(dir, 50);
   const std::string noMemory = "Error: cannot allocate enough memory\r\n";
-  const auto run = [&](int resource, rlim_t limit) {
-    testing::ToolOptions options;
-    options.limits.push_back({resource, limit});
-    return runTool(dir.path(), kDates, options);
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    // What a complete run prints, and each console of a run that ran out.
+    std::string complete;
+    std::vector<std::string> messages;
+    // Whether to sweep the limits above the smallest one too, where the
+    // helpers start.
+    bool helpersSweep;
   };
-  constexpr rlim_t kStep = 4096;
-  for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
-    SCOPED_TRACE(resource == RLIMIT_AS ? "address space" : "data");
-    rlimit current{};
-    ASSERT_EQ(::getrlimit(resource, &current), 0);
-    if (current.rlim_max != RLIM_INFINITY) {
-      GTEST_SKIP() << "this environment already has a hard limit on " << (resource == RLIMIT_AS ? "address space" : "data")
-                   << ", which the sweep could not raise";
-    }
-    // The smallest limit, in steps, under which a run completes.
-    rlim_t high = rlim_t{1} << 24;
-    while (run(resource, high).exitStatus != 0) {
-      ASSERT_LT(high, rlim_t{1} << 32) << "no run completes under any limit";
-      high *= 2;
-    }
-    rlim_t low = 0;
-    while (high - low > kStep) {
-      const rlim_t middle = (low + high) / 2 / kStep * kStep;
-      (run(resource, middle).exitStatus == 0 ? high : low) = middle;
-    }
-    // Down from a little above it until the program no longer loads.
-    int runs = 0;
-    int messages = 0;
-    for (rlim_t limit = high + 64 * kStep; limit >= kStep && runs < 400; limit -= kStep, ++runs) {
-      SCOPED_TRACE(std::to_string(limit) + " bytes");
-      const testing::ToolResult result = run(resource, limit);
-      ASSERT_EQ(result.signal, 0);
-      if (result.exitStatus != 0 && result.exitStatus != 1) {
-        // The loader gave up: the program never reached its entry.
-        ASSERT_EQ(result.exitStatus, 127) << result.standardError;
-        break;
+  const Case cases[] = {
+      {"the walk as the environment sets it", kDates, {}, kCreated, {noMemory, "File TOLLVANE.PRN created.\r\n" + noMemory},
+       false},
+      {"four workers, blocks of 3 lines, page and CSV",
+       kWithExtraFiles,
+       kFourWorkers,
+       kAllCreated,
+       {noMemory, "File TOLLVANE.PRN created.\r\n" + noMemory, kCreated + noMemory,
+        kCreated + "File p.html created.\r\n" + noMemory},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir normal;
+    numberedLists(normal, 50);
+    testing::ToolOptions oneThread;
+    oneThread.environment = kOneThread;
+    ASSERT_EQ(runTool(normal.path(), c.arguments, oneThread).standardOutput, c.complete);
+    const std::vector<std::string> expected = outputsIn(normal);
+
+    TempDir dir;
+    numberedLists(dir, 50);
+    const auto run = [&](int resource, rlim_t limit) {
+      testing::ToolOptions options;
+      options.limits.push_back({resource, limit});
+      options.environment = c.environment;
+      return runTool(dir.path(), c.arguments, options);
+    };
+    constexpr rlim_t kStep = 4096;
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+      SCOPED_TRACE(resource == RLIMIT_AS ? "address space" : "data");
+      rlimit current{};
+      ASSERT_EQ(::getrlimit(resource, &current), 0);
+      if (current.rlim_max != RLIM_INFINITY) {
+        GTEST_SKIP() << "this environment already has a hard limit on " << (resource == RLIMIT_AS ? "address space" : "data")
+                     << ", which the sweep could not raise";
       }
-      if (result.exitStatus == 0) {
-        ASSERT_EQ(result.standardOutput, kCreated);
-      } else {
-        ++messages;
-        ASSERT_TRUE(result.standardOutput == noMemory || result.standardOutput == "File TOLLVANE.PRN created.\r\n" + noMemory)
-            << result.standardOutput;
+      // The smallest limit, in steps, under which a run completes.
+      rlim_t high = rlim_t{1} << 24;
+      while (run(resource, high).exitStatus != 0) {
+        ASSERT_LT(high, rlim_t{1} << 32) << "no run completes under any limit";
+        high *= 2;
       }
-      ASSERT_EQ(result.standardError, "");
+      rlim_t low = 0;
+      while (high - low > kStep) {
+        const rlim_t middle = (low + high) / 2 / kStep * kStep;
+        (run(resource, middle).exitStatus == 0 ? high : low) = middle;
+      }
+      // Runs under `limit` and checks how the run ended. False when the
+      // loader gave up, so that the program never reached its entry.
+      int messages = 0;
+      const auto check = [&](rlim_t limit) {
+        SCOPED_TRACE(std::to_string(limit) + " bytes");
+        const testing::ToolResult result = run(resource, limit);
+        EXPECT_EQ(result.signal, 0);
+        if (result.exitStatus != 0 && result.exitStatus != 1) {
+          EXPECT_EQ(result.exitStatus, 127) << result.standardError;
+          return false;
+        }
+        EXPECT_EQ(result.standardError, "");
+        if (result.exitStatus == 0) {
+          EXPECT_EQ(result.standardOutput, c.complete);
+          EXPECT_TRUE(outputsIn(dir) == expected) << "the outputs differ from those of one thread";
+        } else {
+          ++messages;
+          EXPECT_NE(std::find(c.messages.begin(), c.messages.end(), result.standardOutput), c.messages.end())
+              << result.standardOutput;
+        }
+        return true;
+      };
+      // Down from a little above it until the program no longer loads.
+      int runs = 0;
+      for (rlim_t limit = high + 64 * kStep; limit >= kStep && runs < 400; limit -= kStep, ++runs) {
+        if (!check(limit) || ::testing::Test::HasFailure()) break;
+      }
+      if (::testing::Test::HasFailure()) return;
+      EXPECT_GT(messages, 0) << "the sweep never reached a limit that stops the run";
+      // With helpers the smallest limit is not the only edge: each helper's
+      // stack fits from some limit on, and the blocks of that many workers
+      // need more again, so a run just above gets its helpers and then may
+      // find no memory for their blocks. A coarser sweep from tens of
+      // megabytes above down to the loader crosses those edges.
+      if (c.helpersSweep) {
+        constexpr rlim_t kCoarseStep = 64 * kStep;
+        messages = 0;
+        for (rlim_t limit = high + (rlim_t{40} << 20); limit >= kCoarseStep; limit -= kCoarseStep, ++runs) {
+          if (!check(limit)) break;
+          if (::testing::Test::HasFailure()) return;
+        }
+        ::testing::Test::RecordProperty(std::string(resource == RLIMIT_AS ? "addressSpace" : "data") +
+                                            "MessagesWithHelpers",
+                                        messages);
+      }
+      ::testing::Test::RecordProperty(std::string(resource == RLIMIT_AS ? "addressSpaceRuns" : "dataRuns") +
+                                          (c.environment.empty() ? "" : "FourWorkers"),
+                                      runs);
     }
-    EXPECT_GT(messages, 0) << "the sweep never reached a limit that stops the run";
-    ::testing::Test::RecordProperty(resource == RLIMIT_AS ? "addressSpaceRuns" : "dataRuns", runs);
   }
 }
 
@@ -201,5 +277,39 @@ TEST(Limits, AProcessLimitStillLetsTheRunComplete) {
   EXPECT_EQ(dir.read("tollvane.html"), normal.read("tollvane.html"));
 }
 
+// Under a limit of n processes the walk gets n - 1 helpers at most, down to
+// none: whatever it gets, the run completes with the bytes of one thread.
+TEST(Limits, AProcessLimitLeavesTheWorkersItCanAndTheBytesOfOneThread) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' leak check at exit needs a process of its own, which the limit forbids";
+#endif
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as a user that has no other process";
+  TempDir normal;
+  numberedLists(normal, 50);
+  testing::ToolOptions oneThread;
+  oneThread.environment = kOneThread;
+  ASSERT_EQ(runTool(normal.path(), kWithExtraFiles, oneThread).standardOutput, kAllCreated);
+  const std::vector<std::string> expected = outputsIn(normal);
+
+  for (rlim_t limit = 1; limit <= 5; ++limit) {
+    SCOPED_TRACE(std::to_string(limit) + " processes");
+    TempDir dir;
+    numberedLists(dir, 50);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    testing::ToolOptions options;
+    options.user = 65534;
+    options.limits.push_back({RLIMIT_NPROC, limit});
+    options.environment = kFourWorkers;
+    const testing::ToolResult result = runTool(dir.path(), kWithExtraFiles, options);
+    if (result.exitStatus == 127) GTEST_SKIP() << "user nobody has other processes, so the tool cannot start";
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.standardOutput, kAllCreated);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_TRUE(outputsIn(dir) == expected) << "the outputs differ from those of one thread";
+  }
+}
+
 }  // namespace
 }  // namespace tollvane
+
