@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/streams.h"
 
@@ -133,17 +134,19 @@ TEST(TextWriter, CanLeaveNewlinesInArgumentsAlone) {
 // Prints lines of every kind: template text, numbers, names and plain texts,
 // padded and not, negative numbers with blanks and zeros, with newlines in
 // the names.
+void printMixedLine(TextWriter& writer, int i) {
+  static const std::string longName(300, 'N');
+  const char* name = i % 3 == 0 ? "\n" : i % 3 == 1 ? "x" : "HARBOUR\nHOLDING";
+  writer.print("%d\n%-7s", i, name);
+  const CheckedText checkedName{name, std::strchr(name, '\n') != nullptr};
+  writer.print("%8u (%3u) %-21s%11s)\n", static_cast<unsigned>(i), static_cast<unsigned>(i % 1000), checkedName,
+               i % 5 == 0 ? longName.c_str() : "3,142");
+  writer.print("%05d|%-4d|%s%%\n", -i, i, std::string_view(name));
+  writer.print("%4d|%-05d|%6s|\n", -i, -i, PlainText{i % 2 == 0 ? "12,50" : ""});
+}
+
 void printMixedLines(TextWriter& writer, int count) {
-  const std::string longName(300, 'N');
-  for (int i = 0; i < count; ++i) {
-    const char* name = i % 3 == 0 ? "\n" : i % 3 == 1 ? "x" : "HARBOUR\nHOLDING";
-    writer.print("%d\n%-7s", i, name);
-    const CheckedText checkedName{name, std::strchr(name, '\n') != nullptr};
-    writer.print("%8u (%3u) %-21s%11s)\n", static_cast<unsigned>(i), static_cast<unsigned>(i % 1000), checkedName,
-                 i % 5 == 0 ? longName.c_str() : "3,142");
-    writer.print("%05d|%-4d|%s%%\n", -i, i, std::string_view(name));
-    writer.print("%4d|%-05d|%6s|\n", -i, -i, PlainText{i % 2 == 0 ? "12,50" : ""});
-  }
+  for (int i = 0; i < count; ++i) printMixedLine(writer, i);
 }
 
 std::string expectedMixedLines(int count) {
@@ -177,6 +180,66 @@ TEST(TextWriter, WritesTheSameBytesWhateverItsBufferSize) {
     TextWriter writer(std::make_unique<MemorySink>(out), {.bufferSize = bufferSize});
     printMixedLines(writer, 40);
     ASSERT_TRUE(writer.close());
+    EXPECT_EQ(out, expected);
+  }
+}
+
+// A memory writer keeps everything it is given, far past the buffer it
+// starts with, and starts again empty after clear().
+TEST(TextWriter, MemoryWriterGrowsPastItsBuffer) {
+  const std::string expected = expectedMixedLines(40);
+  for (const std::size_t bufferSize : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{4096}}) {
+    SCOPED_TRACE(bufferSize);
+    TextWriter memory(TextWriterOptions{.bufferSize = bufferSize});
+    printMixedLines(memory, 40);
+    EXPECT_EQ(memory.contents(), expected);
+    memory.clear();
+    EXPECT_EQ(memory.contents(), "");
+    memory.print("%s|%u\n", "again", 7u);
+    EXPECT_EQ(memory.contents(), "again|7\r\n");
+    EXPECT_TRUE(memory.close());
+  }
+}
+
+// The walk makes each block's output in memory writers of its own and
+// appends them in order to the report's writer: that must give the bytes of
+// printing everything straight into the report, whatever its buffer, with
+// blocks smaller and larger than it, empty ones, prints between them, a
+// memory writer reused after its append and one appended into another.
+TEST(TextWriter, AppendGivesTheBytesOfPrintingDirectly) {
+  const std::string expected = expectedMixedLines(60);
+  const std::size_t bufferSizes[] = {1, 2, 3, 5, 8, 31, 32, 33, 63, 64, 65, 100, 1000, 4096};
+  // The mixed lines that each piece holds, and how it gets to the report.
+  enum class Route { kDirect, kBlock, kBlockThroughAnother };
+  struct Piece {
+    int lines;
+    Route route;
+  };
+  const Piece pieces[] = {{1, Route::kBlock}, {0, Route::kBlock},  {3, Route::kDirect},
+                          {7, Route::kBlock}, {1, Route::kBlock},  {12, Route::kBlockThroughAnother},
+                          {2, Route::kDirect}, {0, Route::kBlockThroughAnother}, {20, Route::kBlock},
+                          {14, Route::kBlock}};
+  for (const std::size_t bufferSize : bufferSizes) {
+    SCOPED_TRACE(bufferSize);
+    std::string out;
+    TextWriter report(std::make_unique<MemorySink>(out), {.bufferSize = bufferSize});
+    TextWriter block(TextWriterOptions{.bufferSize = 16});
+    TextWriter outer(TextWriterOptions{.bufferSize = 1});
+    int line = 0;
+    for (const Piece& piece : pieces) {
+      TextWriter& target = piece.route == Route::kDirect ? report : block;
+      for (int i = 0; i < piece.lines; ++i) printMixedLine(target, line++);
+      if (piece.route == Route::kBlock) report.append(block);
+      if (piece.route == Route::kBlockThroughAnother) {
+        outer.append(block);
+        EXPECT_EQ(block.contents(), "");
+        report.append(outer);
+      }
+      EXPECT_EQ(block.contents(), "");
+      EXPECT_EQ(outer.contents(), "");
+    }
+    ASSERT_EQ(line, 60);
+    ASSERT_TRUE(report.close());
     EXPECT_EQ(out, expected);
   }
 }
@@ -234,6 +297,53 @@ TEST(TextWriter, DropsEverythingAfterAFailedWrite) {
   writer.print("more\n");
   EXPECT_FALSE(writer.close());
   EXPECT_EQ(out, "");
+}
+
+// A failed write of appended bytes, whether they were buffered or written
+// straight, is remembered and reported when the report is closed; after it
+// nothing more reaches the sink.
+TEST(TextWriter, ReportsAFailureAfterAppendAtClose) {
+  const std::string shortBlock = "short block";
+  const std::string longBlock(200, 'L');
+  struct Case {
+    const char* name;
+    std::size_t bufferSize;
+    // Printed into the report before the blocks, and the blocks appended.
+    const char* printedFirst;
+    std::vector<std::string> blocks;
+    // The sink refuses its first write and takes the later ones, or it
+    // refuses its close.
+    bool firstWriteFails;
+    // What the sink has got at the end.
+    std::string written;
+  };
+  const Case cases[] = {
+      {"a block held in the buffer until the close", 4096, "", {shortBlock}, true, ""},
+      {"a block larger than the buffer, written straight", 16, "", {longBlock, shortBlock}, true, ""},
+      {"a block behind a print whose flush fails", 16, "0123456789", {longBlock}, true, ""},
+      {"several blocks and a failing close", 16, "", {shortBlock, longBlock, shortBlock}, false,
+       shortBlock + longBlock + shortBlock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    std::unique_ptr<ByteSink> sink;
+    if (c.firstWriteFails) {
+      sink = std::make_unique<FirstWriteFailsSink>(out);
+    } else {
+      sink = std::make_unique<MemorySink>(out, false, true);
+    }
+    TextWriter report(std::move(sink), {.bufferSize = c.bufferSize});
+    report.print("%s", c.printedFirst);
+    TextWriter block(TextWriterOptions{.bufferSize = 8});
+    for (const std::string& bytes : c.blocks) {
+      block.print("%s", std::string_view(bytes));
+      report.append(block);
+    }
+    EXPECT_FALSE(report.close());
+    EXPECT_FALSE(report.close());
+    EXPECT_EQ(out, c.written);
+  }
 }
 
 TEST(TextWriter, FlushesEachWriteWhenAsked) {

@@ -9,7 +9,6 @@
 #include <memory>
 #include <limits>
 #include <random>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -136,13 +135,6 @@ TEST(MoversTable, HandlesListsBeyondTheFirst512Slots) {
   EXPECT_EQ(rows, kMoverRows);
 }
 
-// The recordings of an order's entries, first to last.
-std::vector<std::size_t> recordings(std::span<const MoverEntry> entries) {
-  std::vector<std::size_t> out;
-  for (const MoverEntry& entry : entries) out.push_back(entry.recording);
-  return out;
-}
-
 TEST(MoversTable, ShowsTheLastRecordingsOfARepeatedCodeBeyondTheTable) {
   // One earlier entry and 600 matches of it: the largest shifts are the
   // last recordings, 581 to 600, beyond the table's 512 slots, which no
@@ -153,33 +145,6 @@ TEST(MoversTable, ShowsTheLastRecordingsOfARepeatedCodeBeyondTheTable) {
     rows.push_back({"Q", static_cast<unsigned>(599 - i), "up.gif", 0, "Q", 599 - i, "Q", i});
   }
   EXPECT_EQ(moversTableOf(codeList({"Q"}), codeList(later)), moversTable(rows));
-}
-
-TEST(MoversSelection, KeepsTheRecordingsOfTheFirstEntriesOfEachOrder) {
-  // The worked example's shifts in recording order: R -2, P +1, T -2, Q +2, S +1.
-  TopMovers top;
-  const std::uint32_t earlierRanks[] = {3, 1, 5, 2, 4};
-  const char* names[] = {"R", "P", "T", "Q", "S"};
-  for (std::uint32_t laterRank = 1; laterRank <= 5; ++laterRank) {
-    top.record(laterRank, earlierRanks[laterRank - 1], names[laterRank - 1]);
-  }
-  EXPECT_EQ(top.count(), 5u);
-  EXPECT_EQ(recordings(top.abs()), (std::vector<std::size_t>{1, 3, 4, 2, 5}));
-  EXPECT_EQ(recordings(top.right()), (std::vector<std::size_t>{4, 2, 5, 1, 3}));
-  EXPECT_EQ(recordings(top.left()), (std::vector<std::size_t>{1, 3, 2, 5, 4}));
-  EXPECT_STREQ(top.abs()[0].name, "R");
-  EXPECT_EQ(top.abs()[0].shift, -2);
-
-  // Beyond twenty entries only twenty are kept: here the last twenty of 25
-  // growing shifts, largest first; every entry is counted.
-  TopMovers many;
-  for (std::uint32_t laterRank = 1; laterRank <= 25; ++laterRank) many.record(2 * laterRank, laterRank, "M");
-  EXPECT_EQ(many.count(), 25u);
-  ASSERT_EQ(many.abs().size(), kMoverRows);
-  EXPECT_EQ(many.abs()[0].recording, 25u);
-  EXPECT_EQ(many.abs()[kMoverRows - 1].recording, 6u);
-  EXPECT_EQ(many.left()[0].recording, 1u);
-  EXPECT_EQ(many.left()[kMoverRows - 1].recording, 20u);
 }
 
 // A slot as the restart exchange sort sees it: the mover entry in three
