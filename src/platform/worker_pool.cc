@@ -67,11 +67,11 @@ void WorkerPool::runEach(std::size_t count, const std::function<void(std::size_t
       } catch (...) {
         thrown = std::current_exception();
       }
-      {
-        const std::lock_guard lock(pool->mutex_);
-        if (thrown && !*failure) *failure = thrown;
-        --*left;
-      }
+      // Told while the lock is held: once it is free, runEach() may return
+      // and this task be gone.
+      const std::lock_guard lock(pool->mutex_);
+      if (thrown && !*failure) *failure = thrown;
+      --*left;
       pool->ran_.notify_all();
     }
   };

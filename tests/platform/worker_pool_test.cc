@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,6 +100,33 @@ TEST(WorkerPool, RunsWhatIsStillQueuedWhenItEnds) {
       ASSERT_EQ(jobs[static_cast<std::size_t>(id)]->runs(), 1) << "job " << id;
     }
   }
+}
+
+TEST(WorkerPool, RunEachRunsEveryTaskOnceAndReturnsWhenAllHaveRun) {
+  // Many short rounds: a helper that still touched a task after its last
+  // one was counted would touch the stack of a runEach() that had returned,
+  // which the sanitizers catch.
+  for (const unsigned threads : {1u, 2u, 4u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    WorkerPool pool(threads);
+    for (int round = 0; round < 2000; ++round) {
+      std::vector<std::atomic<int>> runs(4);
+      pool.runEach(runs.size(), [&](std::size_t i) { runs[i].fetch_add(1); });
+      for (const std::atomic<int>& count : runs) ASSERT_EQ(count.load(), 1) << "round " << round;
+    }
+  }
+}
+
+TEST(WorkerPool, RunEachRethrowsOnceEveryTaskHasRun) {
+  WorkerPool pool(4);
+  std::atomic<int> ran{0};
+  EXPECT_THROW(pool.runEach(8,
+                            [&](std::size_t i) {
+                              ran.fetch_add(1);
+                              if (i % 3 == 1) throw std::bad_alloc();
+                            }),
+               std::bad_alloc);
+  EXPECT_EQ(ran.load(), 8);
 }
 
 }  // namespace
