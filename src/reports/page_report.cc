@@ -320,7 +320,6 @@ void PageReport::writeDate(const ReportDate& date) {
 
 void PageReport::formatRow(PageRows& rows, const ExtraRow& line) {
   const RankingRow& row = line.row;
-  ++rows.count;
   if (row.laterRank <= kFirstRows) writeFirstRow(rows.firstRows, line);
   // The digits of the earlier rank are made already; a new share's is 0.
   JsonRow json(row.matched() ? row.earlierRankText.plain().text : std::string_view("0"));
@@ -333,10 +332,9 @@ void PageReport::formatRow(PageRows& rows, const ExtraRow& line) {
   }
 }
 
-void PageReport::append(PageRows& rows) {
+void PageReport::append(PageRows& rows, std::uint32_t rowsSoFar) {
   out_.append(rows.firstRows);
-  rows_ += rows.count;
-  rows.count = 0;
+  rows_ = rowsSoFar;
   if (part_ != Part::kFirstRows) {
     out_.append(rows.data);
     return;

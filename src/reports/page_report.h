@@ -83,7 +83,6 @@ inline bool fitsJsonNumber(std::string_view text) {
 struct PageRows {
   TextWriter firstRows{TextWriterOptions{.bufferSize = 4096}};
   TextWriter data{TextWriterOptions{.bufferSize = 64 * 1024}};
-  std::uint32_t count = 0;
 };
 
 class PageReport final {
@@ -104,8 +103,9 @@ class PageReport final {
   // nothing else, so any thread may call it.
   static void formatRow(PageRows& rows, const ExtraRow& line);
   // Writes the rows made into `rows`, which follow every row written
-  // before, and empties it.
-  void append(PageRows& rows);
+  // before, and empties it. `rowsSoFar` counts the later-list rows with
+  // these.
+  void append(PageRows& rows, std::uint32_t rowsSoFar);
   // An earlier-list line that no later-list line matched: its slot, whose
   // number is its earlier rank. After every row.
   void writeDropped(const ShareRecord& entry, std::uint32_t earlierRank);

@@ -40,10 +40,10 @@ void ExtraFiles::formatRow(ExtraRows& rows, const RankingRow& row) const {
 }
 
 void ExtraFiles::append(ExtraRows& rows) {
-  if (page_) page_->append(*rows.page);
-  if (csv_) csv_->append(*rows.csv);
   summary_.append(rows.summary);
   rows.summary = {};
+  if (page_) page_->append(*rows.page, summary_.rows());
+  if (csv_) csv_->append(*rows.csv);
 }
 
 void ExtraFiles::writeDropped(const ShareTable& table, const CodeIndex& index, std::size_t entryCount) {
