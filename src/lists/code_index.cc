@@ -117,7 +117,6 @@ std::size_t capacityFor(std::size_t entryCount) {
 CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed,
                      std::vector<RepeatedCode>* repeats, WorkerPool* pool)
     : buckets_(capacityFor(entryCount)), seed_(seed) {
-  buckets_.populate();
   const std::size_t shares = pool != nullptr ? pool->threads() : 1;
   struct Share {
     std::vector<RepeatedCode> repeats;
@@ -127,6 +126,7 @@ CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint6
   const auto indexShare = [&](std::size_t share) {
     const std::size_t begin = buckets_.size() * share / shares;
     const std::size_t end = buckets_.size() * (share + 1) / shares;
+    buckets_.populate(begin, end - begin);
     for (std::size_t slot = 1; slot <= entryCount; ++slot) {
       const Key key = keyOf(table[slot].code);
       const std::size_t home = homeOf(key);

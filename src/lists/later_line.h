@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "lists/line_scan.h"
+#include "platform/read_block.h"
 
 namespace tollvane {
 
@@ -22,5 +23,16 @@ struct LaterLine {
 
   std::string_view nameText() const { return {name, nameLength}; }
 };
+
+// Scans the read `text` over `line`, the line read before it: what a short
+// line does not reach keeps that line's bytes as they stood after its
+// trimming. Returns whether the read set every field, so that `line` no
+// longer holds anything of the line before.
+bool scanLaterLine(std::string_view text, LaterLine& line);
+
+// The line that the reads of `block` leave, scanned one after another over
+// `before`. Only the reads after the last one that set every field are
+// scanned over the line before them, so this is mostly one scan.
+LaterLine laterLineAfter(const ReadBlock& block, const LaterLine& before);
 
 }  // namespace tollvane

@@ -8,7 +8,7 @@
 
 namespace tollvane {
 
-void scanQuoteLine(std::string_view line, char* code, char* name, double& price) {
+bool scanQuoteLine(std::string_view line, char* code, char* name, double& price) {
   const char* p = line.data();
   const char* end = p + line.size();
 
@@ -18,13 +18,15 @@ void scanQuoteLine(std::string_view line, char* code, char* name, double& price)
     p += count;
     return count != 0;
   };
-  if (!takeCharacters(code, kCodeWidth)) return;
-  if (!takeCharacters(name, kNameWidth)) return;
+  if (!takeCharacters(code, kCodeWidth)) return false;
+  if (!takeCharacters(name, kNameWidth)) return false;
 
   while (p != end && isWhiteSpace(*p)) ++p;
   double value = 0;
   const char* stop = nullptr;
-  if (scanPrice(p, end, value, stop)) price = value;
+  if (!scanPrice(p, end, value, stop)) return false;
+  price = value;
+  return true;
 }
 
 namespace {
@@ -40,10 +42,8 @@ std::size_t trimFrom(char* field, std::size_t width, std::size_t length) {
 
 }  // namespace
 
-void trimTrailingBlanks(char* field, std::size_t width) { trimFrom(field, width, strnlen(field, width)); }
-
 ScannedName scanAndTrimQuoteLine(std::string_view line, char* code, char* name, double& price) {
-  scanQuoteLine(line, code, name, price);
+  const bool priceRead = scanQuoteLine(line, code, name, price);
   // A field that the line filled holds no NUL, since the line holds none, so
   // its length is its width. Only a field that kept bytes of an earlier line
   // needs a search for its end (which, right after the copy, would wait for
@@ -55,7 +55,8 @@ ScannedName scanAndTrimQuoteLine(std::string_view line, char* code, char* name, 
   // behind the name's columns has it there, and the name is all the line's.
   const bool hasNewline =
       line.size() <= kCodeWidth + kNameWidth && std::memchr(name, '\n', nameLength) != nullptr;
-  return {nameLength, hasNewline};
+  // A price is only read behind both text fields, which the line then filled.
+  return {nameLength, hasNewline, priceRead};
 }
 
 }  // namespace tollvane

@@ -18,20 +18,18 @@ inline constexpr std::size_t kNameWidth = 20;
 // character ends the scan. The price skips
 // white space and ends the scan when no number follows. Nothing the scan does
 // not reach is written: the rest of a short field and every field behind the
-// end keep their bytes. Nothing is terminated.
-void scanQuoteLine(std::string_view line, char* code, char* name, double& price);
-
-// Puts a terminator behind a scanned field's `width` characters and turns its
-// trailing TABs and SPACEs into terminators too; any other byte, a newline
-// included, ends the removal. Bytes behind the first terminator stay.
-void trimTrailingBlanks(char* field, std::size_t width);
+// end keep their bytes. Nothing is terminated. Returns whether a price was
+// read.
+bool scanQuoteLine(std::string_view line, char* code, char* name, double& price);
 
 // The name of a read as scanAndTrimQuoteLine leaves it: its length up to its
 // terminator, and whether it holds a newline (the line end of a short line,
-// or one that an earlier short line left behind).
+// or one that an earlier short line left behind); and whether the read set
+// every field, so that nothing of the fields' bytes before it is left.
 struct ScannedName {
   std::size_t length;
   bool hasNewline;
+  bool setEveryField;
 };
 
 // One read as both lists take it: scanQuoteLine, then the code and the name

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "lists/later_line.h"
 #include "lists/share_table.h"
 #include "platform/line_reader.h"
+#include "platform/worker_pool.h"
 
 namespace tollvane {
 
@@ -20,8 +22,13 @@ struct EarlierListResult {
 // Reads the earlier list to its end: read n goes to slot n (its code, its
 // name and its price; code and name trimmed). The reports do not show the
 // earlier names; the page and the CSV show those of dropped lines. Grows the
-// table as needed; throws std::bad_alloc when it cannot.
-EarlierListResult readEarlierList(LineReader& list, ShareTable& table);
+// table as needed; throws std::bad_alloc when it cannot. The reads are
+// scanned in blocks, each read into its own empty slot: the first block on
+// the calling thread, the others on the workers of the pool that `workers`
+// gives, which is asked for once the list turns out longer than a block;
+// without `workers`, all on the calling thread.
+EarlierListResult readEarlierList(LineReader& list, ShareTable& table,
+                                  const std::function<WorkerPool&()>& workers = {});
 
 // The later list, line by line. Each read is scanned over the line before
 // it: what a short line does not reach keeps the previous line's bytes as

@@ -89,12 +89,14 @@ void* grow(void* data, std::size_t oldBytes, std::size_t newBytes) {
   return moved;
 }
 
-// The block's bytes to the end of their last small page: a block mapped in
-// huge-page units need not be backed beyond that.
+// The small pages that hold the bytes: a block mapped in huge-page units
+// need not be backed beyond them.
 void populate(void* data, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
-  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  ::madvise(data, (bytes + page - 1) / page * page, MADV_POPULATE_WRITE);
+  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(data) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes + page - 1) / page * page;
+  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 #else
   (void)data;
   (void)bytes;

@@ -22,8 +22,9 @@ void* map(std::size_t bytes);
 // added are zero. Throws std::bad_alloc, leaving the mapping as it was.
 void* grow(void* data, std::size_t oldBytes, std::size_t newBytes);
 void unmap(void* data, std::size_t bytes);
-// Asks the kernel to back all of a mapping with writable pages now. Only
-// advice: where it cannot, the pages come as they are first touched.
+// Asks the kernel to back the pages that hold `bytes` bytes at `data`, which
+// lie in a mapping, with writable pages now. Only advice: where it cannot,
+// the pages come as they are first touched.
 void populate(void* data, std::size_t bytes);
 
 }  // namespace zero_block
@@ -54,6 +55,9 @@ class ZeroBlock {
   // at each page's first touch (two where that touch is a read, which first
   // maps the shared zero page). The elements stay zero.
   void populate() { zero_block::populate(data_, bytesFor(size_)); }
+  // The same for elements `first` to `first + count - 1` only, which must
+  // exist; threads may back parts of one block at the same time.
+  void populate(std::size_t first, std::size_t count) { zero_block::populate(data_ + first, count * sizeof(T)); }
 
   T& operator[](std::size_t index) { return data_[index]; }
   const T& operator[](std::size_t index) const { return data_[index]; }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <new>
 
-#include "lists/quote_list_reader.h"
+#include "lists/later_line.h"
 #include "lists/ranking_row.h"
 #include "reports/html_report.h"
 #include "reports/text_report.h"
@@ -13,13 +13,16 @@ namespace tollvane {
 
 // A block of later-list lines and what each output gets from them.
 struct LaterListWalk::Block final : WorkerPool::Job {
-  Block(LaterListWalk& owner, std::size_t lineCount) : walk(owner), lines(lineCount) {}
+  Block(LaterListWalk& owner, std::size_t lineCount) : walk(owner), reads(lineCount), lines(lineCount) {}
   void run() override { walk.make(*this); }
 
   LaterListWalk& walk;
+  ReadBlock reads;
+  // The line before the first read, which that read is scanned over.
+  LaterLine before{};
+  // The reads as scanned, by the worker that makes the block.
   std::vector<LaterLine> lines;
-  std::size_t size = 0;
-  // The read number of lines[0].
+  // The read number of the first read.
   std::uint32_t firstRank = 0;
   TextWriter textReport{TextWriterOptions{.bufferSize = 64 * 1024}};
   TextWriter htmlReport{TextWriterOptions{.bufferSize = 256 * 1024}};
@@ -70,7 +73,9 @@ void LaterListWalk::waitUntil(std::unique_lock<std::mutex>& lock, Done done) {
 }
 
 ReadStatus LaterListWalk::walk(LineReader& list) {
-  LaterListReader reader(list);
+  // The line that the reads so far leave, which the next block's first read
+  // is scanned over.
+  LaterLine last{};
   std::uint32_t rank = 0;
   std::size_t submitted = 0;
   ReadStatus status = ReadStatus::kLine;
@@ -80,16 +85,13 @@ ReadStatus LaterListWalk::walk(LineReader& list) {
     waitUntil(lock, [&] { return block.state == Block::State::kFree || failure_; });
     if (failure_) break;
     lock.unlock();
-    block.size = 0;
+    status = block.reads.fill(list);
     block.firstRank = rank + 1;
-    while (block.size < blockLines_) {
-      status = reader.readLine();
-      if (status != ReadStatus::kLine) break;
-      block.lines[block.size++] = reader.line();
-    }
-    rank += static_cast<std::uint32_t>(block.size);
+    block.before = last;
+    last = laterLineAfter(block.reads, last);
+    rank += static_cast<std::uint32_t>(block.reads.size());
     lock.lock();
-    if (block.size == 0) break;
+    if (block.reads.size() == 0) break;
     block.state = Block::State::kQueued;
     pool_.submit(block);
     ++submitted;
@@ -139,13 +141,18 @@ void LaterListWalk::make(Block& block) {
 }
 
 void LaterListWalk::formatRows(Block& block) {
+  const std::size_t size = block.reads.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    block.lines[i] = i == 0 ? block.before : block.lines[i - 1];
+    scanLaterLine(block.reads[i], block.lines[i]);
+  }
   // The index is fetched a few lines ahead (without it, paired: 1M lines
   // 1.17x, 100k 1.18x the wall time).
   constexpr std::size_t kAhead = 4;
-  for (std::size_t i = 0; i < std::min(kAhead, block.size); ++i) index_.prefetch(block.lines[i].code);
+  for (std::size_t i = 0; i < std::min(kAhead, size); ++i) index_.prefetch(block.lines[i].code);
   block.movers = {};
-  for (std::size_t i = 0; i < block.size; ++i) {
-    if (i + kAhead < block.size) index_.prefetch(block.lines[i + kAhead].code);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (i + kAhead < size) index_.prefetch(block.lines[i + kAhead].code);
     const LaterLine& line = block.lines[i];
     const std::uint32_t rank = block.firstRank + static_cast<std::uint32_t>(i);
     const RankingRow row = makeRankingRow(rank, line, index_.find(line.code));

@@ -1,6 +1,6 @@
 // The walk over the later list: its lines are read in blocks on the run's
-// thread, and each block is matched and made into the rows of every output
-// on any worker, into buffers of its own; the blocks are written in list
+// thread, and each block is scanned, matched and made into the rows of
+// every output on any worker, into buffers of its own; the blocks are written in list
 // order, each by whichever worker finds it next in turn. The rows, ranks,
 // header rows, movers and summary figures come out exactly as if the lines
 // were handled one by one on one thread, whatever the number of workers and
@@ -20,6 +20,7 @@
 #include "lists/share_table.h"
 #include "lists/top_movers.h"
 #include "platform/line_reader.h"
+#include "platform/read_block.h"
 #include "platform/text_writer.h"
 #include "platform/worker_pool.h"
 #include "run/extra_files.h"
@@ -63,7 +64,7 @@ class LaterListWalk {
  private:
   struct Block;
 
-  // Matches and makes the rows of `block` (on any worker), then writes
+  // Scans, matches and makes the rows of `block` (on any worker), then writes
   // every block that is next in turn.
   void make(Block& block);
   void formatRows(Block& block);

@@ -90,17 +90,28 @@ std::size_t countFromEnvironment(const char* name, std::size_t fallback) {
   return count;
 }
 
-// The run indexes the earlier list and walks the later one on
-// TOLLVANE_THREADS workers, at most kMaxThreads. By default it takes as many
-// as it may use CPUs, but one for each kLinesPerWorker earlier-list lines at
-// most: starting threads costs more than they save on short lists (511
-// lines: 1.32x the I/O floor on four workers, 1.18x on one).
-unsigned workerCount(std::size_t entryCount) {
-  constexpr std::size_t kMaxThreads = 4;
-  constexpr std::size_t kLinesPerWorker = 8192;
-  const std::size_t wanted = std::min<std::size_t>({kMaxThreads, availableCpus(), entryCount / kLinesPerWorker + 1});
-  return static_cast<unsigned>(std::min(countFromEnvironment("TOLLVANE_THREADS", wanted), kMaxThreads));
-}
+// The workers of a run: TOLLVANE_THREADS of them, at most kMaxThreads, or
+// by default as many as it may use CPUs. Unless TOLLVANE_THREADS asks for
+// them, they are started only once the earlier list turns out longer than
+// one block of reads: starting threads costs more than they save on short
+// lists (511 lines: 1.39x the time of one worker on four, paired).
+class RunWorkers {
+ public:
+  RunWorkers() {
+    if (const std::size_t asked = countFromEnvironment("TOLLVANE_THREADS", 0); asked != 0) start(asked);
+  }
+  // The pool, started with every worker the run may use.
+  WorkerPool& all() { return pool_ ? *pool_ : start(std::min<std::size_t>(kMaxThreads, availableCpus())); }
+  // The pool, started with one worker unless it has been started already.
+  WorkerPool& started() { return pool_ ? *pool_ : start(1); }
+
+ private:
+  static constexpr std::size_t kMaxThreads = 4;
+  WorkerPool& start(std::size_t threads) {
+    return pool_.emplace(static_cast<unsigned>(std::min(threads, kMaxThreads)));
+  }
+  std::optional<WorkerPool> pool_;
+};
 
 // Everything after the table has been allocated. The streams it opens are
 // owned by locals, so every early return closes what is open; the caller
@@ -109,6 +120,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
                  std::int32_t laterDate, const Options& options, ShareTable& table, FileSystem& files,
                  TextWriter& console, ByteSink& errors) {
   ListFindings findings(options.check, errors, earlierPath, laterPath);
+  RunWorkers workers;
   std::size_t entryCount = 0;
   FileId earlierId{};
   {
@@ -120,7 +132,8 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     }
     earlierId = opened.id;
     findings.watchEarlierList(*earlierList);
-    const EarlierListResult earlier = readEarlierList(*earlierList, table);
+    const EarlierListResult earlier =
+        readEarlierList(*earlierList, table, [&workers]() -> WorkerPool& { return workers.all(); });
     if (!earlier.readOk) {
       console.print("Error: cannot read file %s\n", earlierPath);
       return kFailure;
@@ -128,7 +141,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     entryCount = earlier.entryCount;
   }
   // The index is dropped after the walk.
-  WorkerPool pool(workerCount(entryCount));
+  WorkerPool& pool = workers.started();
   std::optional<CodeIndex> index(std::in_place, table, entryCount, findings.repeatedCodes(), &pool);
   findings.earlierListRead(table);
 

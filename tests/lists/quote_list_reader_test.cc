@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,48 @@ TEST(EarlierList, GrowsTheTableBeyond511Entries) {
   EXPECT_STREQ(table[2000].code, "C2000");
   EXPECT_EQ(table[2000].earlierPrice, 2000.5);
   EXPECT_STREQ(table[2001].code, "");
+}
+
+TEST(EarlierList, ScansBlocksOnTheWorkersIntoTheSlotsOfOneThread) {
+  // More than two blocks of reads, with short lines, lines without a price
+  // and a long line across the block ends: every slot as the calling thread
+  // alone fills it, on any pool, and the pool is asked for only once the
+  // list is longer than one block.
+  std::string bytes;
+  for (int i = 1; i <= 5000; ++i) {
+    if (i % 997 == 0) {
+      bytes += std::string(200, 'L') + "\r\n";
+    } else if (i % 7 == 0) {
+      bytes += "S" + std::to_string(i) + "\r\n";
+    } else {
+      bytes += quoteLine("C" + std::to_string(i), "N" + std::to_string(i), i % 5 == 0 ? "" : std::to_string(i) + ".25");
+    }
+  }
+  ShareTable alone;
+  LineReader aloneList(sourceOf(bytes, 4096));
+  const EarlierListResult expected = readEarlierList(aloneList, alone);
+  ASSERT_TRUE(expected.readOk);
+  for (const unsigned threads : {1u, 2u, 4u}) {
+    SCOPED_TRACE(std::to_string(threads) + " workers");
+    WorkerPool pool(threads);
+    int asked = 0;
+    ShareTable table;
+    LineReader list(sourceOf(bytes, 4096));
+    const EarlierListResult result = readEarlierList(list, table, [&]() -> WorkerPool& {
+      ++asked;
+      return pool;
+    });
+    ASSERT_TRUE(result.readOk);
+    ASSERT_EQ(result.entryCount, expected.entryCount);
+    EXPECT_EQ(asked, 1);
+    for (std::size_t slot = 1; slot <= expected.entryCount + 1; ++slot) {
+      ASSERT_EQ(std::memcmp(&table[slot], &alone[slot], sizeof(ShareRecord)), 0) << "slot " << slot;
+    }
+  }
+  // A list of one block never asks for the pool.
+  ShareTable table;
+  LineReader list(sourceOf(quoteLine("A", "B", "1"), 4096));
+  readEarlierList(list, table, []() -> WorkerPool& { throw std::logic_error("asked for the workers"); });
 }
 
 TEST(EarlierList, ReportsAReadError) {

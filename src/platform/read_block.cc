@@ -1,0 +1,32 @@
+// Filling a block of reads from a line reader.
+#include "platform/read_block.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace tollvane {
+
+ReadBlock::ReadBlock(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {
+  // A read's text is shorter than the line buffer; the ends must fit 32 bits.
+  if (capacity_ > std::numeric_limits<std::uint32_t>::max() / LineReader::kLineBufferSize) throw std::bad_alloc();
+  bytes_ = std::make_unique_for_overwrite<char[]>(capacity_ * LineReader::kLineBufferSize);
+  ends_ = std::make_unique_for_overwrite<std::uint32_t[]>(capacity_);
+}
+
+ReadStatus ReadBlock::fill(LineReader& list) {
+  size_ = 0;
+  std::uint32_t used = 0;
+  while (size_ < capacity_) {
+    const ReadStatus status = list.readLine();
+    if (status != ReadStatus::kLine) return status;
+    const std::string_view text = list.text();
+    std::memcpy(bytes_.get() + used, text.data(), text.size());
+    used += static_cast<std::uint32_t>(text.size());
+    ends_[size_++] = used;
+  }
+  return ReadStatus::kLine;
+}
+
+}  // namespace tollvane

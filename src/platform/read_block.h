@@ -1,0 +1,40 @@
+// A block of reads of a quote list, kept as their texts, so that the thread
+// that reads a list hands them on and others scan them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/line_reader.h"
+
+namespace tollvane {
+
+class ReadBlock {
+ public:
+  // Room for `capacity` reads, at least 1. Throws std::bad_alloc.
+  explicit ReadBlock(std::size_t capacity);
+
+  // Empties the block, then reads from `list` until the block is full or a
+  // read does not return kLine. Each read keeps its text (LineReader::text).
+  // Returns kLine when the block was filled, otherwise what the read that
+  // stopped it returned.
+  ReadStatus fill(LineReader& list);
+
+  std::size_t size() const { return size_; }
+  // The text of read `i`.
+  std::string_view operator[](std::size_t i) const {
+    const std::uint32_t begin = i == 0 ? 0 : ends_[i - 1];
+    return {bytes_.get() + begin, ends_[i] - begin};
+  }
+
+ private:
+  std::size_t capacity_;
+  std::size_t size_ = 0;
+  std::unique_ptr<char[]> bytes_;
+  // Where the text of each read ends in bytes_.
+  std::unique_ptr<std::uint32_t[]> ends_;
+};
+
+}  // namespace tollvane
