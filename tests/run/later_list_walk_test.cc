@@ -85,7 +85,7 @@ class BoundaryLists {
  public:
   explicit BoundaryLists(std::size_t blockLines) {
     const std::size_t period = blockLines * ((18 + blockLines - 1) / blockLines);
-    const std::size_t periods = std::max<std::size_t>(10, 260 / period + 2);
+    const std::size_t periods = std::max<std::size_t>(11, 260 / period + 2);
     for (std::size_t k = 0; k < periods; ++k) {
       const std::size_t start = k * period + 1;
       // A line of several reads may have begun in the period before.
@@ -94,10 +94,18 @@ class BoundaryLists {
       for (int i = 0; i < 3; ++i) entry(3);
       for (int i = 0; i < 3; ++i) entry(-3);
       const bool longLineAhead = k + 1 == 4 || k + 1 == 5 || k + 1 == 6;
-      const std::size_t end = start + period - (longLineAhead ? 1 : 0);
+      // The period before the tenth ends with a short line too, so that
+      // what the tenth's first read carries over comes from further back
+      // than the last read of the block before.
+      const bool shortLineAhead = k + 1 == 10;
+      const std::size_t end = start + period - (longLineAhead || shortLineAhead ? 1 : 0);
       while (nextRank() < end) entry(0);
       EXPECT_EQ(nextRank(), end) << "period " << k << " overran";
-      if (k + 1 == 4 || k + 1 == 5 || k + 1 == 6) addPaddedEntry();
+      if (longLineAhead) addPaddedEntry();
+      if (shortLineAhead) {
+        carries.push_back({nextRank(), true, nullptr});
+        addLine("Q");
+      }
     }
     // The earlier list goes on with shares that no later line names, a code
     // repeated after a matched one (not dropped: its first slot matched) and
@@ -176,6 +184,7 @@ class BoundaryLists {
     const std::uint32_t rank = nextRank();
     switch (k) {
       case 1:
+      case 10:
         // Only a code, shorter than its field: the name and the price stay
         // those of the read before, the last of the block before.
         addLine("XY");
