@@ -87,10 +87,10 @@ void CsvReport::formatRow(TextWriter& out, const ExtraRow& line) {
              line.change.plain());
 }
 
-void CsvReport::writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) {
+void CsvReport::formatDropped(TextWriter& out, const ShareRecord& entry, std::uint32_t earlierRank) {
   const CsvField codeField = csvField(entry.code, kCodeWidth);
   const CsvField nameField = csvField(entry.name, kNameWidth);
-  out_.print(",%u,%s,%s,,%s,,dropped\n", earlierRank, codeField.view(), nameField.view(),
+  out.print(",%u,%s,%s,,%s,,dropped\n", earlierRank, codeField.view(), nameField.view(),
              CsvPrice(entry.earlierPrice).plain());
 }
 

@@ -47,7 +47,9 @@ class CsvReport final {
   // Writes the lines made into `rows`, which follow every line written
   // before, and empties it.
   void append(TextWriter& rows) { out_.append(rows); }
-  void writeDropped(const ShareRecord& entry, std::uint32_t earlierRank);
+  // Makes the line of an earlier-list line that no later-list line matched
+  // into `rows`, as formatRow does; append() writes it.
+  static void formatDropped(TextWriter& rows, const ShareRecord& entry, std::uint32_t earlierRank);
   bool close() { return out_.close(); }
 
  private:

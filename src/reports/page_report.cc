@@ -403,20 +403,26 @@ void PageReport::endData() {
   part_ = Part::kAfterData;
 }
 
-void PageReport::writeDropped(const ShareRecord& entry, std::uint32_t earlierRank) {
-  endFirstRows();
+void PageReport::formatDropped(TextWriter& rows, const ShareRecord& entry, std::uint32_t earlierRank) {
   JsonRow json(earlierRank);
   json.addText(entry.code, kCodeWidth);
   json.addText(entry.name, kNameWidth);
   json.addNumber(pointNumber(formatPriceText(entry.earlierPrice)));
-  const std::string_view data = json.finish();
+  rows.print(",\n%s", PlainText{json.finish()});
+}
+
+void PageReport::appendDropped(TextWriter& rows, std::uint32_t count) {
+  if (count == 0) return;
+  endFirstRows();
   if (part_ == Part::kLaterRows) {
-    out_.print("\n],\"dropped\":[\n%s", PlainText{data});
+    // The first dropped line opens their list, without a comma in front.
+    out_.print("\n],\"dropped\":[%s", PlainText{rows.contents().substr(1)});
+    rows.clear();
   } else {
-    out_.print(",\n%s", PlainText{data});
+    out_.append(rows);
   }
   part_ = Part::kDroppedRows;
-  ++dropped_;
+  dropped_ += count;
 }
 
 void PageReport::writeMovers(const TopMovers& top) {

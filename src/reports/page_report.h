@@ -106,9 +106,13 @@ class PageReport final {
   // before, and empties it. `rowsSoFar` counts the later-list rows with
   // these.
   void append(PageRows& rows, std::uint32_t rowsSoFar);
-  // An earlier-list line that no later-list line matched: its slot, whose
-  // number is its earlier rank. After every row.
-  void writeDropped(const ShareRecord& entry, std::uint32_t earlierRank);
+  // Makes the data of an earlier-list line that no later-list line matched
+  // (its slot, whose number is its earlier rank) into the memory writer
+  // `rows`. Changes nothing else, so any thread may call it.
+  static void formatDropped(TextWriter& rows, const ShareRecord& entry, std::uint32_t earlierRank);
+  // Writes the `count` dropped lines made into `rows`, which follow every
+  // row and every dropped line written before, and empties it.
+  void appendDropped(TextWriter& rows, std::uint32_t count);
   // The first mover entries of each order, after the dropped lines.
   void writeMovers(const TopMovers& top);
   // Writes the summary and what ends the page and closes it. Returns false

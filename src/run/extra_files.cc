@@ -1,6 +1,10 @@
 // Creating, feeding and closing the page and the CSV of a run.
 #include "run/extra_files.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "lists/dropped_lines.h"
 #include "reports/point_number.h"
 
 namespace tollvane {
@@ -46,17 +50,31 @@ void ExtraFiles::append(ExtraRows& rows) {
   if (csv_) csv_->append(*rows.csv);
 }
 
-void ExtraFiles::writeDropped(const ShareTable& table, const CodeIndex& index, std::size_t entryCount) {
+void ExtraFiles::writeDropped(const ShareTable& table, const CodeIndex& index, std::size_t entryCount,
+                              WorkerPool& pool) {
   if (!page_ && !csv_) return;
-  for (std::size_t slot = 1; slot <= entryCount; ++slot) {
-    const ShareRecord& entry = table[slot];
-    // Only the first slot of a code is ever matched, so a matched slot is
-    // the first of its code; the index is asked only about the others,
-    // which saves a far-away memory read for almost every slot.
-    if (table.earlierRank(slot) != 0 || table.earlierRank(index.find(entry.code).slot) != 0) continue;
-    const auto earlierRank = static_cast<std::uint32_t>(slot);
-    if (page_) page_->writeDropped(entry, earlierRank);
-    if (csv_) csv_->writeDropped(entry, earlierRank);
+  // Each worker takes a part of this many slots at a time; the parts are
+  // written in slot order.
+  constexpr std::size_t kSlotsPerPart = 16384;
+  std::vector<ExtraRows> parts(pool.threads());
+  for (ExtraRows& part : parts) prepare(part);
+  for (std::size_t first = 1; first <= entryCount; first += kSlotsPerPart * parts.size()) {
+    pool.runEach(parts.size(), [&](std::size_t p) {
+      const std::size_t begin = first + p * kSlotsPerPart;
+      const std::size_t end = std::min(begin + kSlotsPerPart, entryCount + 1);
+      for (std::size_t slot = begin; slot < end; ++slot) {
+        if (!wasDropped(table, index, slot)) continue;
+        const auto earlierRank = static_cast<std::uint32_t>(slot);
+        if (page_) PageReport::formatDropped(parts[p].page->data, table[slot], earlierRank);
+        if (csv_) CsvReport::formatDropped(*parts[p].csv, table[slot], earlierRank);
+        ++parts[p].dropped;
+      }
+    });
+    for (ExtraRows& part : parts) {
+      if (page_) page_->appendDropped(part.page->data, part.dropped);
+      if (csv_) csv_->append(*part.csv);
+      part.dropped = 0;
+    }
   }
 }
 

@@ -13,17 +13,20 @@
 #include "lists/share_table.h"
 #include "lists/top_movers.h"
 #include "platform/text_writer.h"
+#include "platform/worker_pool.h"
 #include "reports/csv_report.h"
 #include "reports/page_report.h"
 #include "run/options.h"
 
 namespace tollvane {
 
-// What the extra files get from one block of later-list rows.
+// What the extra files get from one block of later-list rows, or of
+// dropped earlier-list lines.
 struct ExtraRows {
   std::optional<PageRows> page;
   std::optional<TextWriter> csv;
   ComparisonSummary summary;
+  std::uint32_t dropped = 0;
 };
 
 class ExtraFiles {
@@ -48,9 +51,9 @@ class ExtraFiles {
   // before, and empties it.
   void append(ExtraRows& rows);
 
-  // The earlier-list lines that no later-list line matched, after the walk:
-  // slot m is dropped when the first slot with its code was never matched.
-  void writeDropped(const ShareTable& table, const CodeIndex& index, std::size_t entryCount);
+  // The earlier-list lines that no later-list line matched, after the walk,
+  // in slot order; made in parts on the workers of `pool`.
+  void writeDropped(const ShareTable& table, const CodeIndex& index, std::size_t entryCount, WorkerPool& pool);
 
   // The first mover entries of each order.
   void writeMovers(const TopMovers& top);

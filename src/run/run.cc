@@ -188,7 +188,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
 
   findings.laterListRead();
   laterList.reset();
-  extraFiles.writeDropped(table, *index, entryCount);
+  extraFiles.writeDropped(table, *index, entryCount, pool);
   index.reset();
   if (!textReport->close()) {
     console.print("Error: cannot write file TOLLVANE.PRN\n");

@@ -485,5 +485,55 @@ TEST(LaterListWalk, ReadErrorLeavesTheRowsBeforeItWhateverTheWorkersAndBlocks) {
   }
 }
 
+TEST(LaterListWalk, WritesTheDroppedLinesInSlotOrderWhateverTheWorkers) {
+  // An earlier list long enough for the dropped lines to be made in several
+  // parts on each worker, with dropped lines on both sides of every part's
+  // end and a long run with none; repeated codes after a matched and after
+  // a dropped first slot.
+  std::string earlier;
+  std::string later;
+  std::size_t droppedCount = 1;  // the repeat of a dropped code
+  for (int slot = 1; slot <= 70000; ++slot) {
+    const std::string code = "E" + std::to_string(slot);
+    earlier += testing::quoteLine(code, "NAME " + std::to_string(slot), std::to_string(slot % 97) + ".5");
+    const bool dropped = slot % 16384 <= 1 || slot % 16384 == 16383 || (slot % 5 == 0 && slot < 30000);
+    if (dropped) {
+      ++droppedCount;
+    } else {
+      later += testing::quoteLine(code, "NOW", "1");
+    }
+  }
+  earlier += testing::quoteLine("E2", "AGAIN MATCHED", "1") + testing::quoteLine("E5", "AGAIN DROPPED", "1");
+  std::vector<std::string> expected;
+  for (const char* threads : {"1", "2", "4"}) {
+    SCOPED_TRACE(std::string(threads) + " workers");
+    TempDir dir;
+    dir.write(kEarlierName, earlier);
+    dir.write(kLaterName, later);
+    testing::ToolOptions options;
+    options.environment = {std::string("TOLLVANE_THREADS=") + threads};
+    ASSERT_EQ(testing::runTool(dir.path(), kArguments, options).exitStatus, 0);
+    const std::vector<std::string> files = {dir.read("page.html"), dir.read("rows.csv")};
+    if (expected.empty()) {
+      expected = files;
+      // Absolute facts of the one-worker run: the dropped lines in slot order.
+      std::vector<std::string> ranks;
+      for (std::size_t at = files[1].find(",dropped"); at != std::string::npos;
+           at = files[1].find(",dropped", at + 1)) {
+        const std::size_t line = files[1].rfind("\r\n", at) + 2;
+        ranks.push_back(files[1].substr(line + 1, files[1].find(',', line + 1) - line - 1));
+      }
+      ASSERT_EQ(ranks.size(), droppedCount);
+      EXPECT_EQ(ranks.front(), "1");
+      EXPECT_EQ(ranks.back(), "70002");
+      EXPECT_TRUE(std::is_sorted(ranks.begin(), ranks.end(),
+                                 [](const std::string& a, const std::string& b) { return std::stoul(a) < std::stoul(b); }));
+      continue;
+    }
+    EXPECT_TRUE(files[0] == expected[0]) << "the page differs from one worker's";
+    EXPECT_TRUE(files[1] == expected[1]) << "the CSV differs from one worker's";
+  }
+}
+
 }  // namespace
 }  // namespace tollvane
