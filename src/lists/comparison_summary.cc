@@ -31,7 +31,7 @@ void ComparisonSummary::record(const RankingRow& row) {
   ++matched_;
   SummaryLeader candidate;
   candidate.found = true;
-  std::memcpy(candidate.name, row.name.data(), row.name.size());
+  std::memcpy(candidate.name, row.name.text.data(), row.name.text.size());
   candidate.earlierRank = row.earlierRank;
   candidate.laterRank = row.laterRank;
   candidate.places = rankPlaces(row);

@@ -36,7 +36,7 @@ class NumberText final {
   std::size_t size() const { return size_; }
   std::string_view view() const { return {text_, size_}; }
   // The text as a print argument; a number text holds no newline.
-  PlainText plain() const { return {view()}; }
+  CheckedText plain() const { return {view()}; }
   char& operator[](std::size_t i) { return text_[i]; }
   char operator[](std::size_t i) const { return text_[i]; }
 

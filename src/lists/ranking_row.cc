@@ -4,14 +4,13 @@
 namespace tollvane {
 
 RankingRow makeRankingRow(std::uint32_t laterRank, const LaterLine& line, CodeIndex::Match match) {
-  const std::string_view name = line.nameText();
+  const CheckedText name{line.nameText(), line.nameHasNewline};
   // The row is returned as it is made, so that its texts are not copied.
   if (match.slot == 0) {
     return RankingRow{laterRank,
                       0,
                       line.code,
                       name,
-                      line.nameHasNewline,
                       line.price,
                       0,
                       formatPriceText(line.price),
@@ -27,7 +26,6 @@ RankingRow makeRankingRow(std::uint32_t laterRank, const LaterLine& line, CodeIn
                     earlierRank,
                     line.code,
                     name,
-                    line.nameHasNewline,
                     line.price,
                     match.earlierPrice,
                     formatPriceText(line.price),

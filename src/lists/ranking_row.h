@@ -23,7 +23,7 @@ class RankText {
   explicit RankText(std::uint32_t rank)
       : size_(static_cast<std::uint8_t>(std::to_chars(digits_, digits_ + sizeof digits_, rank).ptr - digits_)) {}
 
-  PlainText plain() const { return {{digits_, size_}}; }
+  CheckedText plain() const { return {{digits_, size_}}; }
 
  private:
   char digits_[10];
@@ -39,10 +39,9 @@ struct RankingRow {
   // The later line's code, NUL-terminated.
   const char* code;
   // The later line's name, trailing blanks removed (NUL-terminated behind
-  // the view), and whether it holds a newline: true exactly when `name`
-  // holds a '\n', which the reports then write as CR LF.
-  std::string_view name;
-  bool nameHasNewline;
+  // the text), and whether it holds a '\n', which the reports then write as
+  // CR LF.
+  CheckedText name;
   double laterPrice;
   // The matched slot's price; 0 on an unmatched row.
   double earlierPrice;
@@ -56,8 +55,6 @@ struct RankingRow {
   RankText earlierRankText;
 
   bool matched() const { return earlierRank != 0; }
-  // The name for a print, which then needs no search for a newline.
-  CheckedText checkedName() const { return {name, nameHasNewline}; }
 };
 
 // Makes the row of `line`, read as number `laterRank`, from its match

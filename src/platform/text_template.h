@@ -9,7 +9,7 @@
 // program, so a template is a few words that the compiler folds into the
 // print (a copy of the text inside it would be rebuilt on every call).
 //
-// Conversions: %u (unsigned), %d (int), %s (const char*, std::string_view, PlainText or CheckedText),
+// Conversions: %u (unsigned), %d (int), %s (const char*, std::string_view or CheckedText),
 // each with an optional "-" flag (align left), "0" flag (pad a number with
 // zeros behind its sign) and field width; and %% for a percent sign.
 #pragma once
@@ -31,26 +31,19 @@ struct Conversion {
   std::uint8_t width = 0;
 };
 
-// A "%s" argument that holds no newline, such as a number's text: written as
-// it stands, without a search for one. Never for text from a list or the
-// command line, which may hold one.
-struct PlainText {
-  std::string_view text;
-};
-
-// A "%s" argument whose search for a newline was made where the text was
-// made: written as it stands when it holds none.
+// A "%s" argument whose newline was looked for where the text was made, so
+// that the print need not search it: a number's text, CheckedText{text},
+// holds none; a name from a list carries what its scan found.
 struct CheckedText {
   std::string_view text;
-  bool hasNewline;
+  bool hasNewline = false;
 };
 
 // The argument types that a conversion can take.
 template <typename T>
 concept TemplateArgument = std::is_same_v<T, unsigned> || std::is_same_v<T, int> ||
                            std::is_same_v<T, const char*> || std::is_same_v<T, char*> ||
-                           std::is_same_v<T, std::string_view> || std::is_same_v<T, PlainText> ||
-                           std::is_same_v<T, CheckedText>;
+                           std::is_same_v<T, std::string_view> || std::is_same_v<T, CheckedText>;
 
 template <TemplateArgument T>
 consteval Conversion::Kind conversionKindOf() {

@@ -89,7 +89,6 @@ class TextWriter final {
     return {text, options_.translateArgumentNewlines && text.find('\n') != std::string_view::npos};
   }
   TextField field(const char* text) const;
-  static TextField field(PlainText text) { return {text.text, false}; }
   TextField field(CheckedText text) const { return {text.text, options_.translateArgumentNewlines && text.hasNewline}; }
 
   // The most bytes that a field can take: its width or its text.

@@ -50,7 +50,7 @@ struct CsvPrice {
   std::size_t size;
 
   explicit CsvPrice(double price) : size(formatShortestDecimal(price, text)) {}
-  PlainText plain() const { return {{text, size}}; }
+  CheckedText plain() const { return {{text, size}}; }
 };
 
 }  // namespace
@@ -76,7 +76,7 @@ void CsvReport::writeHead() {
 void CsvReport::formatRow(TextWriter& out, const ExtraRow& line) {
   const RankingRow& row = line.row;
   const CsvField codeField = csvField(row.code, kCodeWidth);
-  const CsvField nameField = csvField(row.name.data(), kNameWidth);
+  const CsvField nameField = csvField(row.name.text.data(), kNameWidth);
   const CsvPrice price(row.laterPrice);
   if (!row.matched()) {
     out.print("%s,,%s,%s,%s,,,new\n", row.laterRankText.plain(), codeField.view(), nameField.view(), price.plain());

@@ -50,15 +50,15 @@ void writeHeaderRow(TextWriter& report, std::int32_t earlierDate, std::int32_t l
 }
 
 void writeRankingRow(TextWriter& report, const RankingRow& row) {
-  const EscapedName escapedName = escapeHtml(row.name);
+  const EscapedName escapedName = escapeHtml(row.name.text);
   // Escaping turns no byte into a newline and no newline into anything else.
-  const CheckedText name{escapedName.view(), row.nameHasNewline};
+  const CheckedText name{escapedName.view(), row.name.hasNewline};
   const Arrow rank = rankArrow(row);
   const Arrow price = priceArrow(row);
   // An unmatched row shows hyphens for the earlier rank and price. The row
   // is one print, written in one step.
-  const PlainText earlierRank = row.matched() ? row.earlierRankText.plain() : PlainText{"---"};
-  const PlainText earlierPrice = row.matched() ? row.earlierPriceText.plain() : PlainText{"-------"};
+  const CheckedText earlierRank = row.matched() ? row.earlierRankText.plain() : CheckedText{"---"};
+  const CheckedText earlierPrice = row.matched() ? row.earlierPriceText.plain() : CheckedText{"-------"};
   report.print(
       "<TR><TD align=\"left\">&nbsp;%s</TD>"
       "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%s)\" title=\"(%s)\" "

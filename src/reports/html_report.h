@@ -16,8 +16,8 @@ inline constexpr const char* kHtmlReportName = "tollvane.html";
 // An arrow cell's image, beside the page, and its height in pixels, both as
 // the cell's attributes give them.
 struct Arrow {
-  PlainText image;
-  PlainText height;
+  CheckedText image;
+  CheckedText height;
 };
 
 inline constexpr Arrow kUpArrow{{"up.gif"}, {"14"}};

@@ -224,7 +224,7 @@ class JsonRow {
 void addLaterRowData(const ExtraRow& line, JsonRow& json) {
   const RankingRow& row = line.row;
   json.addText(row.code, kCodeWidth);
-  json.addText(row.name);
+  json.addText(row.name.text);
   json.addNumber(line.price);
   if (!row.matched()) return;
   json.addNumber(line.earlierPrice);
@@ -324,7 +324,7 @@ void PageReport::formatRow(PageRows& rows, const ExtraRow& line) {
   // The digits of the earlier rank are made already; a new share's is 0.
   JsonRow json(row.matched() ? row.earlierRankText.plain().text : std::string_view("0"));
   addLaterRowData(line, json);
-  const PlainText data{json.finish()};
+  const CheckedText data{json.finish()};
   if (row.laterRank == 1) {
     rows.data.print("\n%s", data);
   } else {
@@ -350,7 +350,7 @@ void PageReport::append(PageRows& rows, std::uint32_t rowsSoFar) {
 void PageReport::writeFirstRow(TextWriter& out, const ExtraRow& line) {
   const RankingRow& row = line.row;
   const std::uint32_t places = rankPlaces(row);
-  const PageText name = pageText(row.name.data(), kNameWidth);
+  const PageText name = pageText(row.name.text.data(), kNameWidth);
   const PageText codeText = pageText(row.code, kCodeWidth);
   const NumberText& price = line.price;
   if (!row.matched()) {
@@ -359,11 +359,11 @@ void PageReport::writeFirstRow(TextWriter& out, const ExtraRow& line) {
     return;
   }
   // "+" rose (a smaller rank number), "-" fell.
-  const PlainText rankSign{row.earlierRank > row.laterRank   ? "+"
+  const CheckedText rankSign{row.earlierRank > row.laterRank   ? "+"
                            : row.earlierRank < row.laterRank ? "-"
                                                              : ""};
   const NumberText& change = line.change;
-  out.print("<tr class=%s><td>%s<td>%s<td>%s%u<td>%s<td>%s<td>%s<td>%s", PlainText{rowClass(row)},
+  out.print("<tr class=%s><td>%s<td>%s<td>%s%u<td>%s<td>%s<td>%s<td>%s", CheckedText{rowClass(row)},
              row.laterRankText.plain(), row.earlierRankText.plain(), rankSign, places, name.view(), codeText.view(),
              price.plain(), line.earlierPrice.plain());
   if (change.size() == 0) {
@@ -371,7 +371,7 @@ void PageReport::writeFirstRow(TextWriter& out, const ExtraRow& line) {
   } else {
     // A gain shows its "+"; a change text that is negative has its "-".
     const bool plus = row.laterPrice > row.earlierPrice && change[0] != '-';
-    out.print("<td>%s%s%%\n", PlainText{plus ? "+" : ""}, change.plain());
+    out.print("<td>%s%s%%\n", CheckedText{plus ? "+" : ""}, change.plain());
   }
 }
 
@@ -390,7 +390,7 @@ void PageReport::endFirstRows() {
         "filters, needs scripts.</p>\n");
   }
   out_.print("</noscript>\n");
-  out_.print("<script type=\"application/json\" id=\"page-data\">{\"later\":[%s", PlainText{pending_});
+  out_.print("<script type=\"application/json\" id=\"page-data\">{\"later\":[%s", CheckedText{pending_});
   // The first rows' data is not needed again.
   std::string().swap(pending_);
 }
@@ -408,7 +408,7 @@ void PageReport::formatDropped(TextWriter& rows, const ShareRecord& entry, std::
   json.addText(entry.code, kCodeWidth);
   json.addText(entry.name, kNameWidth);
   json.addNumber(pointNumber(formatPriceText(entry.earlierPrice)));
-  rows.print(",\n%s", PlainText{json.finish()});
+  rows.print(",\n%s", CheckedText{json.finish()});
 }
 
 void PageReport::appendDropped(TextWriter& rows, std::uint32_t count) {
@@ -416,7 +416,7 @@ void PageReport::appendDropped(TextWriter& rows, std::uint32_t count) {
   endFirstRows();
   if (part_ == Part::kLaterRows) {
     // The first dropped line opens their list, without a comma in front.
-    out_.print("\n],\"dropped\":[%s", PlainText{rows.contents().substr(1)});
+    out_.print("\n],\"dropped\":[%s", CheckedText{rows.contents().substr(1)});
     rows.clear();
   } else {
     out_.append(rows);

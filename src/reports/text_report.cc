@@ -22,9 +22,9 @@ void writeTextHeader(TextWriter& report, std::int32_t earlierDate, std::int32_t 
 
 void writeTextLine(TextWriter& report, const RankingRow& row) {
   if (row.matched()) {
-    report.print("%8s (%3s) %-21s", row.laterRankText.plain(), row.earlierRankText.plain(), row.checkedName());
+    report.print("%8s (%3s) %-21s", row.laterRankText.plain(), row.earlierRankText.plain(), row.name);
   } else {
-    report.print("%8s (---) %-21s", row.laterRankText.plain(), row.checkedName());
+    report.print("%8s (---) %-21s", row.laterRankText.plain(), row.name);
   }
 
   if (hasTwoDecimals(row.laterPriceText)) {

@@ -162,7 +162,7 @@ void LaterListWalk::formatRows(Block& block) {
     outputs_.extraFiles.formatRow(block.extra, row);
     if (row.matched()) {
       table_.markMatched(row.earlierRank);
-      block.movers.record(rank, row.earlierRank, row.name);
+      block.movers.record(rank, row.earlierRank, row.name.text);
     }
   }
 }

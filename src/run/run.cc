@@ -246,10 +246,10 @@ int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& c
     const Options options = parseOptions(arguments);
     switch (options.action) {
       case Options::Action::kHelp:
-        console.print("%s", PlainText{kHelp});
+        console.print("%s", CheckedText{kHelp});
         return kSuccess;
       case Options::Action::kVersion:
-        console.print("%s", PlainText{kVersion});
+        console.print("%s", CheckedText{kVersion});
         return kSuccess;
       case Options::Action::kUnknownOption:
         console.print("Error: unknown option %s; tollvane --help lists the options\n", options.unknownOption);

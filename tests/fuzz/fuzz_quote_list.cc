@@ -367,9 +367,9 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
     // The reports write the name as the scan described it, without a search
     // for a newline of their own.
     const std::size_t nameLength = strnlen(line.name, kNameWidth);
-    check(row.name.size() == nameLength && row.nameHasNewline == (std::memchr(line.name, '\n', nameLength) != nullptr),
+    check(row.name.text.size() == nameLength && row.name.hasNewline == (std::memchr(line.name, '\n', nameLength) != nullptr),
           [&] { return describe("the scan describes the name wrongly"); });
-    check(row.laterRank == rank && row.earlierRank == match && row.name == scratch.name &&
+    check(row.laterRank == rank && row.earlierRank == match && row.name.text == scratch.name &&
               sameDouble(row.laterPrice, line.price),
           [&] {
             return describe("row has ranks " + std::to_string(row.laterRank) + " and " +

@@ -44,7 +44,7 @@ TEST(RankingRow, MatchesTheFirstEqualCodeAndRecordingMarksItsSlot) {
   EXPECT_TRUE(row.matched());
   EXPECT_EQ(row.earlierRank, 2u);
   EXPECT_EQ(row.laterRank, 1u);
-  EXPECT_EQ(row.name, "HARBOUR HOLDING");
+  EXPECT_EQ(row.name.text, "HARBOUR HOLDING");
   EXPECT_STREQ(row.code, "HBH");
   EXPECT_EQ(row.laterPriceText.view(), "12,50");
   EXPECT_EQ(row.earlierPriceText.view(), "12,345");

@@ -26,7 +26,7 @@ constexpr bool kTakesArgument = requires(TextWriter& writer, T value) { writer.p
 template <typename T>
 constexpr bool kTakesNumber = requires(TextWriter& writer, T value) { writer.print("%u", value); };
 static_assert(kTakesArgument<const char*> && kTakesArgument<char*> && kTakesArgument<std::string_view> &&
-              kTakesArgument<PlainText> && kTakesArgument<CheckedText>);
+              kTakesArgument<CheckedText> && kTakesArgument<CheckedText>);
 static_assert(kTakesNumber<unsigned> && kTakesNumber<int>);
 static_assert(!kTakesArgument<std::string> && !kTakesArgument<char>);
 static_assert(!kTakesNumber<double> && !kTakesNumber<long> && !kTakesNumber<std::size_t> &&
@@ -68,7 +68,7 @@ TEST(TextWriter, PadsAndAlignsLikePrintf) {
       {printed("%-3s|%2u", "ABCDEF", 12345u), "ABCDEF|12345"},
       {printed("%05d|%-4d|%4d|%05u|%-05d", -5, -5, -5, 0u, 7), "-0005|-5  |  -5|00000|7    "},
       {printed("%-6s|%5s", std::string_view("view"), std::string_view("end!", 3)), "view  |  end"},
-      {printed("%-6s|%5s|%s", PlainText{"plain"}, PlainText{"12,50"}, PlainText{""}), "plain |12,50|"},
+      {printed("%-6s|%5s|%s", CheckedText{"plain"}, CheckedText{"12,50"}, CheckedText{""}), "plain |12,50|"},
       {printed("%%%%"), "%%"},
       {printed("\n\n\n\n%%\n\n%u\n", 1u), "\r\n\r\n\r\n\r\n%\r\n\r\n1\r\n"},  // as many breaks as a template may hold
       {printed(""), ""},
@@ -114,11 +114,11 @@ TEST(TextWriter, WritesEveryNewlineAsCrLfAndNothingAtTheEnd) {
   EXPECT_EQ(out, "a\r\nbname\r\nwith newline|\r\n\r\n\r\n\r\nview\r\n\r\n7\r\n");
 }
 
-// PlainText promises that the text holds no newline, and CheckedText says
+// CheckedText promises that the text holds no newline, and CheckedText says
 // whether it holds one, so the writer does not look for one: a newline it is
 // not told of goes out as it stands.
 TEST(TextWriter, WritesPlainAndCheckedTextAsTheyDescribeThemselves) {
-  EXPECT_EQ(printed("%s|%4s\n", PlainText{"a\nb"}, PlainText{"\n"}), "a\nb|   \n\r\n");
+  EXPECT_EQ(printed("%s|%4s\n", CheckedText{"a\nb"}, CheckedText{"\n"}), "a\nb|   \n\r\n");
   EXPECT_EQ(printed("%s|%-4s|", CheckedText{"a\nb", true}, CheckedText{"\n", true}), "a\r\nb|\r\n   |");
   EXPECT_EQ(printed("%s|", CheckedText{"a\nb", false}), "a\nb|");
 }
@@ -142,7 +142,7 @@ void printMixedLine(TextWriter& writer, int i) {
   writer.print("%8u (%3u) %-21s%11s)\n", static_cast<unsigned>(i), static_cast<unsigned>(i % 1000), checkedName,
                i % 5 == 0 ? longName.c_str() : "3,142");
   writer.print("%05d|%-4d|%s%%\n", -i, i, std::string_view(name));
-  writer.print("%4d|%-05d|%6s|\n", -i, -i, PlainText{i % 2 == 0 ? "12,50" : ""});
+  writer.print("%4d|%-05d|%6s|\n", -i, -i, CheckedText{i % 2 == 0 ? "12,50" : ""});
 }
 
 void printMixedLines(TextWriter& writer, int count) {

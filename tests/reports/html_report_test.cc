@@ -23,7 +23,7 @@ RankingRow matchedRow(std::uint32_t laterRank, std::uint32_t earlierRank, const 
   RankingRow row{};
   row.laterRank = laterRank;
   row.earlierRank = earlierRank;
-  row.name = name;
+  row.name = CheckedText{name};
   row.earlierPrice = earlier;
   row.laterPrice = later;
   row.laterPriceText = formatPriceText(later);
@@ -58,7 +58,7 @@ TEST(HtmlRankingRow, WritesAnUnmatchedRow) {
   RankingRow row{};
   row.laterRank = 26;
   row.laterRankText = RankText(26);
-  row.name = "New Fund";
+  row.name = CheckedText{"New Fund"};
   row.laterPrice = 7.25;
   row.laterPriceText = formatPriceText(7.25);
   row.changeText.assign(kNoChangeText);
