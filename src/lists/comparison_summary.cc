@@ -1,7 +1,6 @@
 // Counting the rows of a comparison and keeping the leaders of its summary.
 #include "lists/comparison_summary.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace tollvane {
@@ -18,13 +17,6 @@ bool smallerChange(const SummaryLeader& a, const SummaryLeader& b) { return a.ch
 
 }  // namespace
 
-double changeValue(const RankingRow& row) {
-  if (row.changeText.view() == kNoChangeText) return NAN;
-  const double change = row.laterPrice * 100 / row.earlierPrice - 100;
-  // The same sign as the change text, which follows the price movement.
-  return row.earlierPrice < 0 ? -change : change;
-}
-
 void ComparisonSummary::record(const RankingRow& row) {
   ++rows_;
   if (!row.matched()) return;
@@ -35,11 +27,10 @@ void ComparisonSummary::record(const RankingRow& row) {
   candidate.earlierRank = row.earlierRank;
   candidate.laterRank = row.laterRank;
   candidate.places = rankPlaces(row);
-  candidate.earlierPrice = row.earlierPrice;
-  candidate.laterPrice = row.laterPrice;
   if (row.earlierRank > row.laterRank && beats(candidate, rise_, morePlaces)) rise_ = candidate;
   if (row.earlierRank < row.laterRank && beats(candidate, fall_, morePlaces)) fall_ = candidate;
-  candidate.change = changeValue(row);
+  if (!row.change) return;
+  candidate.change = *row.change;
   if (candidate.change > 0 && beats(candidate, gain_, largerChange)) gain_ = candidate;
   if (candidate.change < 0 && beats(candidate, loss_, smallerChange)) loss_ = candidate;
 }

@@ -17,8 +17,6 @@ struct SummaryLeader {
   std::uint32_t laterRank = 0;
   std::uint32_t places = 0;  // rank moves
   double change = 0;         // price moves, in percent, before rounding
-  double earlierPrice = 0;
-  double laterPrice = 0;
 };
 
 class ComparisonSummary {
@@ -51,9 +49,5 @@ class ComparisonSummary {
 inline std::uint32_t rankPlaces(const RankingRow& row) {
   return row.earlierRank > row.laterRank ? row.earlierRank - row.laterRank : row.laterRank - row.earlierRank;
 }
-
-// The change in percent before it is rounded, as the change text starts
-// from it; NaN where the reports show no number.
-double changeValue(const RankingRow& row);
 
 }  // namespace tollvane

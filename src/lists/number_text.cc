@@ -63,35 +63,32 @@ NumberText formatPriceText(double price) {
   return text;
 }
 
-NumberText formatChangeText(double earlierPrice, double laterPrice) {
-  NumberText text;
-  if (earlierPrice == 0 || (std::isinf(earlierPrice) && std::isinf(laterPrice))) {
-    text.assign(kNoChangeText);
-    return text;
-  }
-  double t;
+std::optional<double> priceChange(double earlierPrice, double laterPrice) {
+  if (earlierPrice == 0 || (std::isinf(earlierPrice) && std::isinf(laterPrice))) return std::nullopt;
   if (std::isnan(laterPrice) || std::isnan(earlierPrice)) {
     // The steps below keep a NaN a NaN; its sign is the later price's when
     // that is a NaN, which the x87 would not promise with two NaN operands.
-    t = std::isnan(laterPrice) ? laterPrice : earlierPrice;
-  } else {
-    const bool finite = std::isfinite(earlierPrice) && std::isfinite(laterPrice);
-    t = static_cast<double>(static_cast<long double>(laterPrice) * 100.0L / static_cast<long double>(earlierPrice) - 100.0L);
-    if (finite && std::isinf(t)) {
-      text.assign(kNoChangeText);
-      return text;
-    }
-    // Divided by a negative earlier price, the quotient has the opposite
-    // sign of the price movement; turned round, a rise is a gain.
-    if (earlierPrice < 0) t = -t;
-    t = t * 100;
-    if (finite && std::isinf(t)) {
-      text.assign(kNoChangeText);
-      return text;
-    }
-    t = std::floor(t + 0.5);
-    t = t / 100;
+    return std::isnan(laterPrice) ? laterPrice : earlierPrice;
   }
+  const bool finite = std::isfinite(earlierPrice) && std::isfinite(laterPrice);
+  double change =
+      static_cast<double>(static_cast<long double>(laterPrice) * 100.0L / static_cast<long double>(earlierPrice) - 100.0L);
+  // Divided by a negative earlier price, the quotient has the opposite sign
+  // of the price movement; turned round, a rise is a gain.
+  if (earlierPrice < 0) change = -change;
+  if (finite && (std::isinf(change) || std::isinf(change * 100))) return std::nullopt;
+  return change;
+}
+
+NumberText formatChangeText(std::optional<double> change) {
+  NumberText text;
+  if (!change) {
+    text.assign(kNoChangeText);
+    return text;
+  }
+  double t = *change;
+  // A NaN is printed as it is, its sign kept.
+  if (!std::isnan(t)) t = std::floor(t * 100 + 0.5) / 100;
   text.assignFixedDecimal(t, 2);
   toDecimalComma(text, '.', ',');
   text.append("%");

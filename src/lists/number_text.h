@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "platform/fixed_decimal.h"
@@ -32,7 +33,6 @@ class NumberText final {
   // Cuts the text to its first `size` characters.
   void truncate(std::size_t size);
 
-  const char* c_str() const { return text_; }
   std::size_t size() const { return size_; }
   std::string_view view() const { return {text_, size_}; }
   // The text as a print argument; a number text holds no newline.
@@ -55,13 +55,16 @@ void toDecimalComma(NumberText& text, char find, char replacement);
 // 0, with a decimal comma: 12.5 gives "12,50", 3.14159 "3,142".
 NumberText formatPriceText(double price);
 
-// The change from `earlierPrice` to `laterPrice` in percent, rounded to
-// hundredths, half upwards, with a decimal comma and a percent sign: "10,00%".
-// Its sign is that of the price movement, also from a negative earlier price:
-// -5 to -10 gives "-100,00%".
-// Seven hyphens where the change cannot be computed: an earlier price of 0,
-// two infinite prices, or finite prices whose quotient overflows.
-NumberText formatChangeText(double earlierPrice, double laterPrice);
+// The change from `earlierPrice` to `laterPrice` in percent, before it is
+// rounded. Its sign is that of the price movement, also from a negative
+// earlier price: -5 to -10 is -100. None where the change cannot be
+// computed: an earlier price of 0, two infinite prices, or finite prices
+// whose quotient overflows, or does when it is rounded to hundredths.
+std::optional<double> priceChange(double earlierPrice, double laterPrice);
+
+// A change rounded to hundredths, half upwards, with a decimal comma and a
+// percent sign: "10,00%"; seven hyphens for none.
+NumberText formatChangeText(std::optional<double> change);
 
 // The change text of a row without an earlier price.
 inline constexpr const char* kNoChangeText = "-------";

@@ -13,6 +13,7 @@ RankingRow makeRankingRow(std::uint32_t laterRank, const LaterLine& line, CodeIn
                       name,
                       line.price,
                       0,
+                      std::nullopt,
                       formatPriceText(line.price),
                       NumberText(""),
                       NumberText(kNoChangeText),
@@ -22,15 +23,17 @@ RankingRow makeRankingRow(std::uint32_t laterRank, const LaterLine& line, CodeIn
   // The index holds the earlier price, so the matched slot, far away in a
   // long list, is not read.
   const auto earlierRank = static_cast<std::uint32_t>(match.slot);
+  const std::optional<double> change = priceChange(match.earlierPrice, line.price);
   return RankingRow{laterRank,
                     earlierRank,
                     line.code,
                     name,
                     line.price,
                     match.earlierPrice,
+                    change,
                     formatPriceText(line.price),
                     formatPriceText(match.earlierPrice),
-                    formatChangeText(match.earlierPrice, line.price),
+                    formatChangeText(change),
                     RankText(laterRank),
                     RankText(earlierRank)};
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "lists/code_index.h"
@@ -45,6 +46,9 @@ struct RankingRow {
   double laterPrice;
   // The matched slot's price; 0 on an unmatched row.
   double earlierPrice;
+  // The change in percent before it is rounded; none on an unmatched row
+  // and where the reports show seven hyphens.
+  std::optional<double> change;
   NumberText laterPriceText;
   // Empty on an unmatched row.
   NumberText earlierPriceText;

@@ -183,19 +183,11 @@ class JsonRow {
   void addNumber(const NumberText& number) {
     const std::string_view text = number.view();
     *end_++ = ',';
-    if (fitsJsonNumber(text)) {
-      // A number that fits has at most 17 characters, and a number text
-      // holds many more bytes: one copy of fixed size is quicker than a
-      // call to copy the exact count.
-      static_assert(NumberText::kCapacity >= 17);
-      std::memcpy(end_, number.c_str(), 17);
-      end_ += text.size();
-      return;
-    }
-    *end_++ = '"';
+    const bool quoted = !fitsJsonNumber(text);
+    if (quoted) *end_++ = '"';
     std::memcpy(end_, text.data(), text.size());
     end_ += text.size();
-    *end_++ = '"';
+    if (quoted) *end_++ = '"';
   }
 
   void addLiteral(std::string_view text) {
@@ -489,7 +481,7 @@ void PageReport::writeChangeLeader(const char* label, const SummaryLeader& leade
   // A gain shows its "+"; a loss has the "-" of its change text.
   const char* arrow = leader.change > 0 ? "\u25B2 +" : "\u25BC ";
   // The change as the table shows it.
-  const NumberText change = pointNumber(formatChangeText(leader.earlierPrice, leader.laterPrice));
+  const NumberText change = pointNumber(formatChangeText(leader.change));
   out_.print("<dt>%s<dd>%s: %s%s%%\n", label, pageText(leader.name, kNameWidth).view(), arrow, change.plain());
 }
 

@@ -9,11 +9,9 @@
 namespace tollvane {
 
 // `text` with its decimal comma turned into a point and a trailing "%"
-// removed: "12,50" gives "12.50", "-6,17%" gives "-6.17". The seven hyphens
-// of a change that cannot be computed give the empty text.
+// removed: "12,50" gives "12.50", "-6,17%" gives "-6.17".
 inline NumberText pointNumber(const NumberText& text) {
   std::string_view digits = text.view();
-  if (digits == kNoChangeText) return NumberText();
   if (digits.ends_with('%')) digits.remove_suffix(1);
   NumberText number(digits);
   // The comma is found in `text`, not in the copy just made.

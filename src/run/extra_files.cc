@@ -35,7 +35,7 @@ void ExtraFiles::prepare(ExtraRows& rows) const {
 void ExtraFiles::formatRow(ExtraRows& rows, const RankingRow& row) const {
   if (!page_ && !csv_) return;
   const ExtraRow line{row, pointNumber(row.laterPriceText), pointNumber(row.earlierPriceText),
-                      pointNumber(row.changeText)};
+                      row.change ? pointNumber(row.changeText) : NumberText()};
   if (page_) {
     PageReport::formatRow(*rows.page, line);
     rows.summary.record(row);

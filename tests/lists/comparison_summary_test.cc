@@ -48,8 +48,6 @@ void expectSameLeader(const SummaryLeader& got, const SummaryLeader& expected, c
   EXPECT_EQ(got.places, expected.places);
   EXPECT_TRUE(got.change == expected.change || (std::isnan(got.change) && std::isnan(expected.change)))
       << got.change << " against " << expected.change;
-  EXPECT_EQ(got.earlierPrice, expected.earlierPrice);
-  EXPECT_EQ(got.laterPrice, expected.laterPrice);
 }
 
 void expectSameSummary(const ComparisonSummary& got, const ComparisonSummary& expected) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace tollvane {
@@ -50,7 +51,7 @@ TEST(ChangeText, RoundsThePercentageToHundredthsHalfUpwards) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(formatChangeText(c.earlier, c.later).view(), c.text);
+    EXPECT_EQ(formatChangeText(priceChange(c.earlier, c.later)).view(), c.text);
   }
 }
 
@@ -58,8 +59,8 @@ TEST(ChangeText, UsesA64BitSignificandInTheFirstStep) {
   // These changes are exact ties (-34.375 %, 9.375 %) that the first step
   // misses slightly in either direction; a 64-bit significand and plain
   // doubles miss them on opposite sides and print different hundredths.
-  EXPECT_EQ(formatChangeText(0.32, 0.21).view(), "-34,38%");  // doubles: -34,37%
-  EXPECT_EQ(formatChangeText(0.32, 0.35).view(), "9,37%");    // doubles: 9,38%
+  EXPECT_EQ(formatChangeText(priceChange(0.32, 0.21)).view(), "-34,38%");  // doubles: -34,37%
+  EXPECT_EQ(formatChangeText(priceChange(0.32, 0.35)).view(), "9,37%");    // doubles: 9,38%
 }
 
 struct ChangeCase {
@@ -73,7 +74,7 @@ template <std::size_t N>
 void expectChangeTexts(const ChangeCase (&cases)[N]) {
   for (const ChangeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(formatChangeText(c.earlier, c.later).view(), c.text);
+    EXPECT_EQ(formatChangeText(priceChange(c.earlier, c.later)).view(), c.text);
   }
 }
 
@@ -116,6 +117,30 @@ TEST(ChangeText, FollowsThePriceMovementFromANegativeEarlierPrice) {
       {"positive to negative is unchanged", 4, -2, "-150,00%"},
   };
   expectChangeTexts(cases);
+}
+
+TEST(PriceChange, IsTheValueTheTextIsRoundedFrom) {
+  // The value leads the page's summary, so it has the text's sign and is
+  // missing exactly where the text has hyphens.
+  struct Case {
+    double earlier;
+    double later;
+    std::optional<double> change;
+  };
+  const Case cases[] = {
+      {50, 55, 10}, {-5, -10, -100}, {-4, -2, 50}, {4, -2, -150},
+      {3, 1, -66.666666666666671},  {0, 5, {}},      {1e-300, 1e300, {}},   {1, 1e307, {}},
+      {kInf, -kInf, {}},            {5, kInf, kInf}, {kInf, 5, -100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.earlier) + " to " + std::to_string(c.later));
+    const std::optional<double> change = priceChange(c.earlier, c.later);
+    ASSERT_EQ(change.has_value(), c.change.has_value());
+    if (c.change) {
+      EXPECT_DOUBLE_EQ(*change, *c.change);
+    }
+    EXPECT_EQ(formatChangeText(change).view() == "-------", !c.change.has_value());
+  }
 }
 
 TEST(DecimalComma, ReplacesOnlyTheLastPoint) {

@@ -28,7 +28,8 @@ RankingRow matchedRow(std::uint32_t laterRank, std::uint32_t earlierRank, const 
   row.laterPrice = later;
   row.laterPriceText = formatPriceText(later);
   row.earlierPriceText = formatPriceText(earlier);
-  row.changeText = formatChangeText(earlier, later);
+  row.change = priceChange(earlier, later);
+  row.changeText = formatChangeText(row.change);
   row.laterRankText = RankText(laterRank);
   row.earlierRankText = RankText(earlierRank);
   return row;
