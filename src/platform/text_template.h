@@ -1,17 +1,17 @@
-// A printf-style template that the compiler checks and splits. A
-// TextTemplate is made from a string literal at compile time: the text in
-// front of each conversion and behind the last one, as stretches of the
-// literal that are copied as they stand, each newline marked to be written
-// as CR LF; and the conversions, each checked against the type of its
-// argument. A template with more or fewer conversions than arguments, a
-// conversion of the wrong type or one the writer does not know does not
-// compile. The stretches point into the literal, which lives as long as the
-// program, so a template is a few words that the compiler folds into the
-// print (a copy of the text inside it would be rebuilt on every call).
+// A printf-style template that the compiler checks and splits. The template
+// is the literal given to a print as its template argument,
+// writer.print<"%8u (%3u)\n">(laterRank, earlierRank); at compile time it
+// becomes the steps of that print: the stretches of text in front of each
+// conversion and behind the last one, which are copied as they stand, a CR
+// LF for each newline, and the conversions, each checked against the type
+// of its argument. A template with more or fewer conversions than
+// arguments, a conversion of the wrong type or one the writer does not know
+// does not compile.
 //
-// Conversions: %u (unsigned), %d (int), %s (const char*, std::string_view or CheckedText),
-// each with an optional "-" flag (align left), "0" flag (pad a number with
-// zeros behind its sign) and field width; and %% for a percent sign.
+// Conversions: %u (unsigned), %d (int), %s (const char*, std::string_view or
+// CheckedText), each with an optional "-" flag (align left), "0" flag (pad a
+// number with zeros behind its sign) and field width; and %% for a percent
+// sign.
 #pragma once
 
 #include <array>
@@ -56,92 +56,81 @@ consteval Conversion::Kind conversionKindOf() {
   }
 }
 
-template <TemplateArgument... Args>
+// A template's literal as the template argument of a print.
+template <std::size_t N>
+struct TemplateLiteral {
+  consteval TemplateLiteral(const char (&literal)[N]) {  // NOLINT: implicit, so that a print takes the literal
+    for (std::size_t i = 0; i < N; ++i) text[i] = literal[i];
+  }
+  char text[N];
+};
+
+// One step of a print: a stretch of the literal, written as it stands; the
+// CR LF of a newline of the literal; or an argument, written by its
+// conversion.
+struct TemplateStep {
+  enum class Kind : unsigned char { kText, kLineEnd, kArgument };
+  Kind kind = Kind::kText;
+  std::uint16_t begin = 0;  // where a stretch begins in the literal
+  std::uint16_t size = 0;   // the bytes a stretch or a line end writes
+  std::uint8_t argument = 0;
+  Conversion conversion{};
+};
+
+// The steps of the template `kLiteral` for arguments of the types Args, and
+// the bytes its text writes.
+template <TemplateLiteral kLiteral, TemplateArgument... Args>
 class TextTemplate {
- public:
-  // How many newlines and "%%" one template may hold; each splits a stretch
-  // of its text.
-  static constexpr std::size_t kMaxBreaks = 8;
+ private:
   // The widest field width.
   static constexpr std::size_t kMaxWidth = 255;
 
-  // Implicit, so that a print takes the literal as it is written. Runs at
-  // compile time only; a template it rejects fails to compile at the call
-  // site, with one of the messages below.
-  template <std::size_t N>
-  consteval TextTemplate(const char (&literal)[N]) : literal_(literal) {
+  // Calls add(step) for each step of the template in order. Runs at compile
+  // time only; a template it rejects fails to compile, with one of the
+  // messages below.
+  template <typename Add>
+  static constexpr void parse(Add add) {
     constexpr std::array<Conversion::Kind, sizeof...(Args)> argumentKinds{conversionKindOf<Args>()...};
+    const char* literal = kLiteral.text;
     std::size_t argument = 0;
-    std::size_t runBegin = 0;
-    std::size_t runCount = 0;
-    // Ends the current stretch at `end`; the next one begins at `next`.
-    auto endRun = [&](std::size_t end, bool lineEnd, std::size_t next) {
-      if (runCount == runs_.size()) throw "the template has more newlines and %% than TextTemplate::kMaxBreaks";
-      runs_[runCount++] = {static_cast<std::uint16_t>(runBegin), static_cast<std::uint16_t>(end - runBegin), lineEnd};
-      runBegin = next;
+    std::size_t textBegin = 0;
+    // Ends the current stretch of text at `end`; the next begins at `next`.
+    auto endText = [&](std::size_t end, std::size_t next) {
+      if (end > textBegin) {
+        add({TemplateStep::Kind::kText, static_cast<std::uint16_t>(textBegin),
+             static_cast<std::uint16_t>(end - textBegin), 0, {}});
+      }
+      textBegin = next;
     };
     std::size_t i = 0;
     while (literal[i] != '\0') {
       if (i >= 0xFFFF) throw "the template is longer than 65535 characters";
       if (literal[i] == '\n') {
-        endRun(i, true, i + 1);
+        endText(i, i + 1);
+        add({TemplateStep::Kind::kLineEnd, 0, 2, 0, {}});
         ++i;
       } else if (literal[i] != '%') {
         ++i;
       } else if (literal[i + 1] == '%') {
         // The first "%" stays with the text, the second is dropped.
-        endRun(i + 1, false, i + 2);
+        endText(i + 1, i + 2);
         i += 2;
       } else {
         const std::size_t conversionBegin = i;
         const Conversion conversion = parseConversion(literal, ++i);
         if (argument == sizeof...(Args)) throw "the template has more conversions than arguments";
         if (conversion.kind != argumentKinds[argument]) throw "an argument's type does not fit its conversion";
-        endRun(conversionBegin, false, i);
-        conversions_[argument] = conversion;
-        pieceRuns_[++argument] = static_cast<std::uint8_t>(runCount);
+        endText(conversionBegin, i);
+        add({TemplateStep::Kind::kArgument, 0, 0, static_cast<std::uint8_t>(argument++), conversion});
       }
     }
     if (argument != sizeof...(Args)) throw "the template has fewer conversions than arguments";
-    endRun(i, false, i);
-    pieceRuns_[argument + 1] = static_cast<std::uint8_t>(runCount);
-    for (std::size_t r = 0; r < runCount; ++r) textSize_ += runs_[r].size + (runs_[r].lineEnd ? 2u : 0u);
+    endText(i, i);
   }
-
-  // Calls write(text) with each stretch of the text in front of conversion
-  // `i`, every newline given as "\r\n"; piece sizeof...(Args) is the text
-  // behind the last conversion.
-  template <typename Write>
-  [[gnu::always_inline]] constexpr void writePiece(std::size_t i, Write&& write) const {
-    // A loop of fixed length, which the compiler unrolls at each print
-    // (100k lines, paired: without the unroll 1.016x the wall time and 2.6 %
-    // more instructions).
-    static_assert(kMaxBreaks + 1 <= 16, "the unroll below covers the whole loop");
-#pragma GCC unroll 16
-    for (std::size_t k = 0; k <= kMaxBreaks; ++k) {
-      const std::size_t r = pieceRuns_[i] + k;
-      if (r == pieceRuns_[i + 1]) return;
-      write(std::string_view(literal_ + runs_[r].begin, runs_[r].size));
-      if (runs_[r].lineEnd) write(std::string_view("\r\n", 2));
-    }
-  }
-  constexpr Conversion conversion(std::size_t i) const { return conversions_[i]; }
-  // The bytes of all pieces together, each newline counted as CR LF.
-  constexpr std::size_t textSize() const { return textSize_; }
-
- private:
-  // A stretch of the literal that is written as it stands; with `lineEnd`
-  // a newline follows it, which is written as CR LF.
-  struct Run {
-    std::uint16_t begin = 0;
-    std::uint16_t size = 0;
-    bool lineEnd = false;
-  };
 
   // Parses the conversion whose flags begin at literal[i] and moves `i`
   // behind it.
-  template <std::size_t N>
-  static constexpr Conversion parseConversion(const char (&literal)[N], std::size_t& i) {
+  static constexpr Conversion parseConversion(const char* literal, std::size_t& i) {
     Conversion conversion;
     for (;; ++i) {
       if (literal[i] == '-') {
@@ -176,12 +165,31 @@ class TextTemplate {
     return conversion;
   }
 
-  const char* literal_;
-  std::array<Run, sizeof...(Args) + 1 + kMaxBreaks> runs_{};
-  // Piece i is runs_[pieceRuns_[i]] up to runs_[pieceRuns_[i + 1]].
-  std::array<std::uint8_t, sizeof...(Args) + 2> pieceRuns_{};
-  std::array<Conversion, sizeof...(Args)> conversions_{};
-  std::size_t textSize_ = 0;
+ public:
+  // The literal's characters, which the stretches of text are copied from
+  // (a copy of its own, for the reason in TextWriter's steps).
+  static constexpr std::array<char, sizeof kLiteral.text> kChars = [] {
+    std::array<char, sizeof kLiteral.text> chars{};
+    for (std::size_t i = 0; i < chars.size(); ++i) chars[i] = kLiteral.text[i];
+    return chars;
+  }();
+  static constexpr std::size_t kStepCount = [] {
+    std::size_t count = 0;
+    parse([&count](TemplateStep) { ++count; });
+    return count;
+  }();
+  static constexpr std::array<TemplateStep, kStepCount> kSteps = [] {
+    std::array<TemplateStep, kStepCount> steps{};
+    std::size_t count = 0;
+    parse([&](TemplateStep step) { steps[count++] = step; });
+    return steps;
+  }();
+  static constexpr std::size_t kTextSize = [] {
+    std::size_t size = 0;
+    for (const TemplateStep& step : kSteps) size += step.kind == TemplateStep::Kind::kArgument ? 0 : step.size;
+    return size;
+  }();
+
 };
 
 }  // namespace tollvane

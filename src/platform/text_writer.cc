@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <span>
 #include <utility>
 
 namespace tollvane {
@@ -18,36 +19,48 @@ TextWriter::TextWriter(TextWriterOptions options) : TextWriter(nullptr, options)
 
 TextWriter::~TextWriter() { close(); }
 
-TextWriter::TextField TextWriter::field(const char* text) const {
-  if (!options_.translateArgumentNewlines) return {text, false};
+TextWriter::PrintField TextWriter::field(const char* text) const {
+  if (!options_.translateArgumentNewlines) return {text, 0, false, false};
   // One pass finds the end of the text or its first newline (strchrnul is
   // the C library's, a GNU extension).
   const char* stop = strchrnul(text, '\n');
   const auto plain = static_cast<std::size_t>(stop - text);
-  if (*stop == '\0') return {{text, plain}, false};
-  return {{text, plain + std::strlen(stop)}, true};
+  if (*stop == '\0') return {{text, plain}, 0, false, false};
+  return {{text, plain + std::strlen(stop)}, 0, false, true};
 }
 
-void TextWriter::appendPieceByPiece(Conversion conversion, NumberField number) {
+void TextWriter::printAcrossFlushes(const char* literal, const TemplateStep* steps, std::size_t stepCount,
+                                    const PrintField* fields) {
+  for (const TemplateStep& step : std::span(steps, stepCount)) {
+    switch (step.kind) {
+      case TemplateStep::Kind::kText:
+        appendText({literal + step.begin, step.size});
+        break;
+      case TemplateStep::Kind::kLineEnd:
+        appendText("\r\n");
+        break;
+      case TemplateStep::Kind::kArgument:
+        appendField(step.conversion, fields[step.argument]);
+        break;
+    }
+  }
+}
+
+void TextWriter::appendField(Conversion conversion, const PrintField& field) {
   char digits[kMaxDigits];
-  const char* end = std::to_chars(digits, digits + sizeof digits, number.magnitude).ptr;
-  const auto size = static_cast<std::size_t>(end - digits);
-  const std::size_t fullSize = size + (number.negative ? 1 : 0);
-  const std::size_t pad = conversion.width > fullSize ? conversion.width - fullSize : 0;
-  // Zeros go between the sign and the digits, blanks in front of the sign.
-  const bool zeros = conversion.zeroPad && !conversion.leftAlign;
-  if (number.negative && zeros) appendText("-");
-  if (!conversion.leftAlign) appendFill(zeros ? '0' : ' ', pad);
-  if (number.negative && !zeros) appendText("-");
-  appendText({digits, size});
-  if (conversion.leftAlign) appendFill(' ', pad);
-}
-
-void TextWriter::appendPieceByPiece(Conversion conversion, TextField field) {
-  // The width counts a newline as one character, as printf does.
   std::string_view text = field.text;
-  const std::size_t pad = conversion.width > text.size() ? conversion.width - text.size() : 0;
-  if (!conversion.leftAlign) appendFill(' ', pad);
+  const bool number = conversion.kind != Conversion::Kind::kString;
+  if (number) {
+    text = {digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, field.magnitude).ptr - digits)};
+  }
+  // The width counts a sign, and a newline as one character, as printf does.
+  const std::size_t size = text.size() + (field.negative ? 1 : 0);
+  const std::size_t pad = conversion.width > size ? conversion.width - size : 0;
+  // Zeros go between the sign and the digits, blanks in front of the sign.
+  const bool zeros = number && conversion.zeroPad && !conversion.leftAlign;
+  if (field.negative && zeros) appendText("-");
+  if (!conversion.leftAlign) appendFill(zeros ? '0' : ' ', pad);
+  if (field.negative && !zeros) appendText("-");
   if (field.hasNewline) {
     for (std::size_t newline; (newline = text.find('\n')) != std::string_view::npos;) {
       appendText(text.substr(0, newline));

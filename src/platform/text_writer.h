@@ -6,13 +6,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 #include "platform/byte_stream.h"
@@ -44,16 +44,29 @@ class TextWriter final {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // One formatted write: report.print("%8u (%3u) %-21s", laterRank, earlierRank, name).
+  // One formatted write: report.print<"%8u (%3u) %-21s">(laterRank, earlierRank, name).
   // The template is a string literal; its arguments have exactly the types
-  // that its conversions take. Inlined at every call, so that the compiler
-  // turns the template's text into stores of constants and each field's
-  // padding into code for its width (100k lines, paired: out of line, the
-  // run takes 1.34x the wall time and 1.45x the instructions).
-  template <typename... Args>
-  [[gnu::always_inline]] void print(const TextTemplate<std::type_identity_t<Args>...>& text, Args... args) {
+  // that its conversions take. Each template has one routine, out of line,
+  // in which its text and its widths are constants: a print that fits in
+  // the buffer copies its text in pieces of constant size and pads each
+  // field with one store of the field's width, which the field's bytes then
+  // overwrite in part.
+  template <TemplateLiteral kLiteral, TemplateArgument... Args>
+  [[gnu::noinline]] void print(Args... args) {
+    using Text = TextTemplate<kLiteral, Args...>;
     if (closed_) return;
-    printFields(text, field(args)...);
+    const std::array<PrintField, sizeof...(Args)> fields{field(args)...};
+    [&]<std::size_t... S>(std::index_sequence<S...>) {
+      const std::size_t bound = (Text::kTextSize + ... + sizeBound<Text, S>(fields.data()));
+      const bool newline = (false || ... || hasNewline<Text, S>(fields.data()));
+      if (!newline && bound <= capacity_ - used_) {
+        char* out = buffer_.get() + used_;
+        ((out = writeStep<Text, S>(fields.data(), out)), ...);
+        used_ = static_cast<std::size_t>(out - buffer_.get());
+      } else {
+        printAcrossFlushes(Text::kChars.data(), Text::kSteps.data(), Text::kStepCount, fields.data());
+      }
+    }(std::make_index_sequence<Text::kStepCount>{});
     if (options_.flushEachWrite) flush();
   }
 
@@ -70,96 +83,89 @@ class TextWriter final {
   bool close();
 
  private:
-  // A "%s" argument with its size, and whether it holds a newline that is
-  // to be written as CR LF.
-  struct TextField {
+  // A print argument: a number as its sign and magnitude, or a text and
+  // whether it holds a newline that is to be written as CR LF.
+  struct PrintField {
     std::string_view text;
-    bool hasNewline;
+    unsigned magnitude = 0;
+    bool negative = false;
+    bool hasNewline = false;
   };
-  // A "%u" or "%d" argument as a sign and a magnitude.
-  struct NumberField {
-    unsigned magnitude;
-    bool negative;
-  };
-  NumberField field(unsigned value) const { return {value, false}; }
-  NumberField field(int value) const {
-    return {value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value), value < 0};
+  static PrintField field(unsigned value) { return {{}, value, false, false}; }
+  static PrintField field(int value) {
+    return {{}, value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value), value < 0, false};
   }
-  TextField field(std::string_view text) const {
-    return {text, options_.translateArgumentNewlines && text.find('\n') != std::string_view::npos};
+  PrintField field(std::string_view text) const {
+    return {text, 0, false, options_.translateArgumentNewlines && text.find('\n') != std::string_view::npos};
   }
-  TextField field(const char* text) const;
-  TextField field(CheckedText text) const { return {text.text, options_.translateArgumentNewlines && text.hasNewline}; }
+  PrintField field(const char* text) const;
+  PrintField field(CheckedText text) const {
+    return {text.text, 0, false, options_.translateArgumentNewlines && text.hasNewline};
+  }
 
-  // The most bytes that a field can take: its width or its text.
+  // Step S of a template is read from the template's array of steps where it
+  // is needed, rather than passed as a template argument of its own: clang 14
+  // crashes generating code that reads a member of a class-type template
+  // argument.
+
+  // The most bytes that a step can write: its text, or its field's width or
+  // text.
   static constexpr std::size_t kMaxDigits = 11;  // a sign and ten digits
-  static std::size_t sizeBound(Conversion conversion, NumberField) {
-    return std::max<std::size_t>(conversion.width, kMaxDigits);
-  }
-  static std::size_t sizeBound(Conversion conversion, TextField field) {
-    return std::max<std::size_t>(conversion.width, field.text.size());
-  }
-  static constexpr bool hasNewline(NumberField) { return false; }
-  static bool hasNewline(TextField field) { return field.hasNewline; }
-
-  // A print whose whole text fits in the buffer is written straight into
-  // it; any other goes piece by piece, across flushes. The lambdas are
-  // inlined too (100k lines, paired: left to the compiler, 1.017x the wall
-  // time and 0.6 % more instructions).
-  template <typename Template, typename... Fields>
-  [[gnu::always_inline]] void printFields(const Template& text, Fields... fields) {
-    using Indices = std::index_sequence_for<Fields...>;
-    const std::size_t bound = [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
-      return (text.textSize() + ... + sizeBound(text.conversion(I), fields));
-    }(Indices{});
-    if (bound <= capacity_ - used_ && !(false || ... || hasNewline(fields))) {
-      char* out = buffer_.get() + used_;
-      auto copyPiece = [&out, &text](std::size_t i) __attribute__((always_inline)) {
-        text.writePiece(i, [&out](std::string_view run) __attribute__((always_inline)) {
-          std::memcpy(out, run.data(), run.size());
-          out += run.size();
-        });
-      };
-      [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
-        ((copyPiece(I), out = place(text.conversion(I), fields, out)), ...);
-      }(Indices{});
-      copyPiece(sizeof...(Fields));
-      used_ = static_cast<std::size_t>(out - buffer_.get());
-      return;
+  template <typename Text, std::size_t S>
+  static std::size_t sizeBound(const PrintField* fields) {
+    constexpr TemplateStep kStep = Text::kSteps[S];
+    if constexpr (kStep.kind != TemplateStep::Kind::kArgument) {
+      return 0;  // counted in the template's text size
+    } else if constexpr (kStep.conversion.kind == Conversion::Kind::kString) {
+      return std::max<std::size_t>(kStep.conversion.width, fields[kStep.argument].text.size());
+    } else {
+      return std::max<std::size_t>(kStep.conversion.width, kMaxDigits);
     }
-    // Inlined as well: an outlined route would need a copy of the template in
-    // memory, which every print would then build first.
-    auto appendPiece = [this, &text](std::size_t i) __attribute__((always_inline)) {
-      text.writePiece(i, [this](std::string_view run) __attribute__((always_inline)) { appendText(run); });
-    };
-    [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
-      ((appendPiece(I), appendPieceByPiece(text.conversion(I), fields)), ...);
-    }(Indices{});
-    appendPiece(sizeof...(Fields));
+  }
+  template <typename Text, std::size_t S>
+  static bool hasNewline(const PrintField* fields) {
+    constexpr TemplateStep kStep = Text::kSteps[S];
+    if constexpr (kStep.kind == TemplateStep::Kind::kArgument) return fields[kStep.argument].hasNewline;
+    return false;
+  }
+
+  // Writes a step at `out`, where there is room for its size bound, and
+  // returns its end.
+  template <typename Text, std::size_t S>
+  static char* writeStep(const PrintField* fields, char* out) {
+    constexpr TemplateStep kStep = Text::kSteps[S];
+    if constexpr (kStep.kind == TemplateStep::Kind::kText) {
+      std::memcpy(out, Text::kChars.data() + kStep.begin, kStep.size);
+      return out + kStep.size;
+    } else if constexpr (kStep.kind == TemplateStep::Kind::kLineEnd) {
+      std::memcpy(out, "\r\n", 2);
+      return out + 2;
+    } else {
+      return place(kStep.conversion, fields[kStep.argument], out);
+    }
   }
 
   // Writes a field at `out`, where there is room for its size bound, and
-  // returns its end. Inlined, so that the width and the flags of each
-  // conversion are constants: the padding is one store of constant size,
-  // which the field's own bytes then overwrite in part.
-  [[gnu::always_inline]] static char* place(Conversion conversion, NumberField number, char* out) {
-    const std::size_t digits = digitCount(number.magnitude);
-    const std::size_t size = digits + (number.negative ? 1 : 0);
+  // returns its end. The padding is one store of the field's width, which
+  // the field's bytes then overwrite in part.
+  static char* place(Conversion conversion, const PrintField& field, char* out) {
+    if (conversion.kind == Conversion::Kind::kString) {
+      const std::size_t size = field.text.size();
+      const std::size_t pad = conversion.width > size ? conversion.width - size : 0;
+      if (conversion.width > 0) std::memset(out, ' ', conversion.width);
+      std::memcpy(conversion.leftAlign ? out : out + pad, field.text.data(), size);
+      return out + size + pad;
+    }
+    const std::size_t digits = digitCount(field.magnitude);
+    const std::size_t size = digits + (field.negative ? 1 : 0);
     const std::size_t pad = conversion.width > size ? conversion.width - size : 0;
     const bool zeros = conversion.zeroPad && !conversion.leftAlign;
     if (conversion.width > 0) std::memset(out, zeros ? '0' : ' ', conversion.width);
     char* at = conversion.leftAlign ? out : out + pad;
     // Zeros go between the sign and the digits, blanks in front of the sign.
-    if (number.negative) *(zeros ? out : at) = '-';
-    at += number.negative ? 1 : 0;
-    std::to_chars(at, at + digits, number.magnitude);
-    return out + size + pad;
-  }
-  [[gnu::always_inline]] static char* place(Conversion conversion, TextField field, char* out) {
-    const std::size_t size = field.text.size();
-    const std::size_t pad = conversion.width > size ? conversion.width - size : 0;
-    if (conversion.width > 0) std::memset(out, ' ', conversion.width);
-    std::memcpy(conversion.leftAlign ? out : out + pad, field.text.data(), size);
+    if (field.negative) *(zeros ? out : at) = '-';
+    at += field.negative ? 1 : 0;
+    std::to_chars(at, at + digits, field.magnitude);
     return out + size + pad;
   }
   // The number of decimal digits of `magnitude`, which std::to_chars then
@@ -175,10 +181,11 @@ class TextWriter final {
     return estimate + (value >= kPowersOfTen[estimate] ? 1u : 0u);
   }
 
-  // The general route of a field: any padding, across flushes, newlines
-  // translated. Kept out of line, so that the common route stays short.
-  [[gnu::noinline]] void appendPieceByPiece(Conversion conversion, NumberField number);
-  [[gnu::noinline]] void appendPieceByPiece(Conversion conversion, TextField text);
+  // The general route of a print: any padding, across flushes, newlines
+  // translated.
+  void printAcrossFlushes(const char* literal, const TemplateStep* steps, std::size_t stepCount,
+                          const PrintField* fields);
+  void appendField(Conversion conversion, const PrintField& field);
 
   // Writes `text` as it stands.
   void appendText(std::string_view text) {

@@ -69,9 +69,7 @@ CsvField csvField(const char* text, std::size_t width) {
 
 CsvReport::CsvReport(std::unique_ptr<ByteSink> sink) : out_(std::move(sink), kWriterOptions) {}
 
-void CsvReport::writeHead() {
-  out_.print("rank,earlier_rank,code,name,price,earlier_price,change_percent,status\n");
-}
+void CsvReport::writeHead() { out_.print<"rank,earlier_rank,code,name,price,earlier_price,change_percent,status\n">(); }
 
 void CsvReport::formatRow(TextWriter& out, const ExtraRow& line) {
   const RankingRow& row = line.row;
@@ -79,19 +77,19 @@ void CsvReport::formatRow(TextWriter& out, const ExtraRow& line) {
   const CsvField nameField = csvField(row.name.text.data(), kNameWidth);
   const CsvPrice price(row.laterPrice);
   if (!row.matched()) {
-    out.print("%s,,%s,%s,%s,,,new\n", row.laterRankText.plain(), codeField.view(), nameField.view(), price.plain());
+    out.print<"%s,,%s,%s,%s,,,new\n">(row.laterRankText.plain(), codeField.view(), nameField.view(), price.plain());
     return;
   }
-  out.print("%s,%s,%s,%s,%s,%s,%s,matched\n", row.laterRankText.plain(), row.earlierRankText.plain(),
-             codeField.view(), nameField.view(), price.plain(), CsvPrice(row.earlierPrice).plain(),
-             line.change.plain());
+  out.print<"%s,%s,%s,%s,%s,%s,%s,matched\n">(row.laterRankText.plain(), row.earlierRankText.plain(), codeField.view(),
+                                              nameField.view(), price.plain(), CsvPrice(row.earlierPrice).plain(),
+                                              line.change.plain());
 }
 
 void CsvReport::formatDropped(TextWriter& out, const ShareRecord& entry, std::uint32_t earlierRank) {
   const CsvField codeField = csvField(entry.code, kCodeWidth);
   const CsvField nameField = csvField(entry.name, kNameWidth);
-  out.print(",%u,%s,%s,,%s,,dropped\n", earlierRank, codeField.view(), nameField.view(),
-             CsvPrice(entry.earlierPrice).plain());
+  out.print<",%u,%s,%s,,%s,,dropped\n">(earlierRank, codeField.view(), nameField.view(),
+                                        CsvPrice(entry.earlierPrice).plain());
 }
 
 }  // namespace tollvane

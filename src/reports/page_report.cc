@@ -255,26 +255,27 @@ PageReport::PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate,
     : out_(std::move(sink)), earlier_(splitDate(earlierDate)), later_(splitDate(laterDate)), entryCount_(entryCount) {}
 
 void PageReport::writeHead() {
-  out_.print("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
-  out_.print("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
-  out_.print("<link rel=\"icon\" href=\"data:,\">\n<title>Tollvane: ");
+  out_.print<"<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n">();
+  out_.print<"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n">();
+  out_.print<"<link rel=\"icon\" href=\"data:,\">\n<title>Tollvane: ">();
   writeDate(earlier_);
-  out_.print(" to ");
+  out_.print<" to ">();
   writeDate(later_);
-  out_.print("</title>\n<style>\n%s</style>\n</head>\n<body>\n<main>\n", kPageStyleSheet);
-  out_.print("<h1>Tollvane: the quote lists of <span class=\"date\">");
+  out_.print<"</title>\n<style>\n%s</style>\n</head>\n<body>\n<main>\n">(kPageStyleSheet);
+  out_.print<"<h1>Tollvane: the quote lists of <span class=\"date\">">();
   writeDate(earlier_);
-  out_.print("</span> and <span class=\"date\">");
+  out_.print<"</span> and <span class=\"date\">">();
   writeDate(later_);
-  out_.print("</span></h1>\n");
-  out_.print("<section aria-labelledby=\"ranking-heading\">\n<h2 id=\"ranking-heading\">Ranking on <span class=\"date\">");
+  out_.print<"</span></h1>\n">();
+  out_.print<
+      "<section aria-labelledby=\"ranking-heading\">\n<h2 id=\"ranking-heading\">Ranking on <span class=\"date\">">();
   writeDate(later_);
-  out_.print("</span></h2>\n");
-  out_.print(
+  out_.print<"</span></h2>\n">();
+  out_.print<
       "<p class=\"note\">\u25B2 rose or gained, \u25BC fell or lost, = unchanged. The rank change is in "
-      "places (+ rose to a smaller rank number), the price change in percent.</p>\n");
+      "places (+ rose to a smaller rank number), the price change in percent.</p>\n">();
   // The table that the script draws, hidden until it does.
-  out_.print(
+  out_.print<
       "<div id=\"view\" hidden>\n<div class=\"controls\">\n"
       "<label>Find <input type=\"search\" id=\"search\" placeholder=\"code or name\" autocomplete=\"off\"></label>\n"
       "<label>Show <select id=\"status\"><option value=\"all\">all</option><option value=\"rose\">rose</option>"
@@ -282,8 +283,8 @@ void PageReport::writeHead() {
       "<option value=\"new\">new</option><option value=\"dropped\">dropped</option></select></label>\n"
       "<label class=\"columns\"><input type=\"checkbox\" id=\"all-columns\"> All columns</label>\n</div>\n"
       "<p class=\"note\">Choose a column heading to sort by it, once more for the reverse order.</p>\n"
-      "<p class=\"count\" id=\"count\" aria-live=\"polite\"></p>\n");
-  out_.print(
+      "<p class=\"count\" id=\"count\" aria-live=\"polite\"></p>\n">();
+  out_.print<
       "<div class=\"wide\"><table class=\"ranking\" id=\"ranking\">\n<thead><tr>"
       "<th scope=\"col\" aria-sort=\"ascending\"><button type=\"button\">Rank now</button></th>"
       "<th scope=\"col\"><button type=\"button\">Rank then</button></th>"
@@ -297,18 +298,16 @@ void PageReport::writeHead() {
       "<div class=\"pager\"><button type=\"button\" id=\"first-page\">First</button>"
       "<button type=\"button\" id=\"previous-page\">Previous</button>"
       "<button type=\"button\" id=\"next-page\">Next</button>"
-      "<button type=\"button\" id=\"last-page\">Last</button></div>\n</div>\n");
+      "<button type=\"button\" id=\"last-page\">Last</button></div>\n</div>\n">();
   // The first rows for readers without scripts.
-  out_.print(
+  out_.print<
       "<noscript>\n<div class=\"wide\"><table class=\"ranking\" id=\"first-rows\">\n<thead><tr>"
       "<th scope=\"col\">Rank now</th><th scope=\"col\">Rank then</th><th scope=\"col\">Rank change</th>"
       "<th scope=\"col\">Name</th><th scope=\"col\">Code</th><th scope=\"col\">Price now</th>"
-      "<th scope=\"col\">Price then</th><th scope=\"col\">Change</th></tr></thead>\n<tbody>\n");
+      "<th scope=\"col\">Price then</th><th scope=\"col\">Change</th></tr></thead>\n<tbody>\n">();
 }
 
-void PageReport::writeDate(const ReportDate& date) {
-  out_.print("%04u-%02u-%02u", date.year, date.month, date.day);
-}
+void PageReport::writeDate(const ReportDate& date) { out_.print<"%04u-%02u-%02u">(date.year, date.month, date.day); }
 
 void PageReport::formatRow(PageRows& rows, const ExtraRow& line) {
   const RankingRow& row = line.row;
@@ -318,9 +317,9 @@ void PageReport::formatRow(PageRows& rows, const ExtraRow& line) {
   addLaterRowData(line, json);
   const CheckedText data{json.finish()};
   if (row.laterRank == 1) {
-    rows.data.print("\n%s", data);
+    rows.data.print<"\n%s">(data);
   } else {
-    rows.data.print(",\n%s", data);
+    rows.data.print<",\n%s">(data);
   }
 }
 
@@ -346,8 +345,8 @@ void PageReport::writeFirstRow(TextWriter& out, const ExtraRow& line) {
   const PageText codeText = pageText(row.code, kCodeWidth);
   const NumberText& price = line.price;
   if (!row.matched()) {
-    out.print("<tr class=n><td>%s<td>\u2013<td>new<td>%s<td>%s<td>%s<td>\u2013<td>\u2013\n", row.laterRankText.plain(),
-               name.view(), codeText.view(), price.plain());
+    out.print<"<tr class=n><td>%s<td>\u2013<td>new<td>%s<td>%s<td>%s<td>\u2013<td>\u2013\n">(
+        row.laterRankText.plain(), name.view(), codeText.view(), price.plain());
     return;
   }
   // "+" rose (a smaller rank number), "-" fell.
@@ -355,34 +354,33 @@ void PageReport::writeFirstRow(TextWriter& out, const ExtraRow& line) {
                            : row.earlierRank < row.laterRank ? "-"
                                                              : ""};
   const NumberText& change = line.change;
-  out.print("<tr class=%s><td>%s<td>%s<td>%s%u<td>%s<td>%s<td>%s<td>%s", CheckedText{rowClass(row)},
-             row.laterRankText.plain(), row.earlierRankText.plain(), rankSign, places, name.view(), codeText.view(),
-             price.plain(), line.earlierPrice.plain());
+  out.print<"<tr class=%s><td>%s<td>%s<td>%s%u<td>%s<td>%s<td>%s<td>%s">(
+      CheckedText{rowClass(row)}, row.laterRankText.plain(), row.earlierRankText.plain(), rankSign, places, name.view(),
+      codeText.view(), price.plain(), line.earlierPrice.plain());
   if (change.size() == 0) {
-    out.print("<td>\u2013\n");
+    out.print<"<td>\u2013\n">();
   } else {
     // A gain shows its "+"; a change text that is negative has its "-".
     const bool plus = row.laterPrice > row.earlierPrice && change[0] != '-';
-    out.print("<td>%s%s%%\n", CheckedText{plus ? "+" : ""}, change.plain());
+    out.print<"<td>%s%s%%\n">(CheckedText{plus ? "+" : ""}, change.plain());
   }
 }
 
 void PageReport::endFirstRows() {
   if (part_ != Part::kFirstRows) return;
   part_ = Part::kLaterRows;
-  out_.print("</tbody></table></div>\n");
+  out_.print<"</tbody></table></div>\n">();
   if (rows_ > kFirstRows) {
-    out_.print(
+    out_.print<
         "<p class=\"note\">The first %u rows in rank order. The full table, with every row, sorting, search and "
-        "filters, needs scripts.</p>\n",
-        kFirstRows);
+        "filters, needs scripts.</p>\n">(kFirstRows);
   } else {
-    out_.print(
+    out_.print<
         "<p class=\"note\">The rows in rank order. The full table, with the dropped shares, sorting, search and "
-        "filters, needs scripts.</p>\n");
+        "filters, needs scripts.</p>\n">();
   }
-  out_.print("</noscript>\n");
-  out_.print("<script type=\"application/json\" id=\"page-data\">{\"later\":[%s", CheckedText{pending_});
+  out_.print<"</noscript>\n">();
+  out_.print<"<script type=\"application/json\" id=\"page-data\">{\"later\":[%s">(CheckedText{pending_});
   // The first rows' data is not needed again.
   std::string().swap(pending_);
 }
@@ -390,8 +388,8 @@ void PageReport::endFirstRows() {
 void PageReport::endData() {
   endFirstRows();
   if (part_ == Part::kAfterData) return;
-  if (part_ == Part::kLaterRows) out_.print("\n],\"dropped\":[");
-  out_.print("\n]}</script>\n</section>\n");
+  if (part_ == Part::kLaterRows) out_.print<"\n],\"dropped\":[">();
+  out_.print<"\n]}</script>\n</section>\n">();
   part_ = Part::kAfterData;
 }
 
@@ -400,7 +398,7 @@ void PageReport::formatDropped(TextWriter& rows, const ShareRecord& entry, std::
   json.addText(entry.code, kCodeWidth);
   json.addText(entry.name, kNameWidth);
   json.addNumber(pointNumber(formatPriceText(entry.earlierPrice)));
-  rows.print(",\n%s", CheckedText{json.finish()});
+  rows.print<",\n%s">(CheckedText{json.finish()});
 }
 
 void PageReport::appendDropped(TextWriter& rows, std::uint32_t count) {
@@ -408,7 +406,7 @@ void PageReport::appendDropped(TextWriter& rows, std::uint32_t count) {
   endFirstRows();
   if (part_ == Part::kLaterRows) {
     // The first dropped line opens their list, without a comma in front.
-    out_.print("\n],\"dropped\":[%s", CheckedText{rows.contents().substr(1)});
+    out_.print<"\n],\"dropped\":[%s">(CheckedText{rows.contents().substr(1)});
     rows.clear();
   } else {
     out_.append(rows);
@@ -419,21 +417,21 @@ void PageReport::appendDropped(TextWriter& rows, std::uint32_t count) {
 
 void PageReport::writeMovers(const TopMovers& top) {
   endData();
-  out_.print(
+  out_.print<
       "<section aria-labelledby=\"movers-heading\">\n<h2 id=\"movers-heading\">Movers</h2>\n"
       "<p class=\"note\">Shares and indices in both lists by the number of places that their rank moved: "
       "\u25B2 rose (a smaller rank number), \u25BC fell (a larger one). Each bar is as long as the move, "
-      "against the largest in its list.</p>\n<div class=\"orders\">\n");
+      "against the largest in its list.</p>\n<div class=\"orders\">\n">();
   writeMoversOrder("Largest moves", top.abs(), 0);
   writeMoversOrder("Fell furthest", top.right(), 1);
   writeMoversOrder("Rose furthest", top.left(), -1);
-  out_.print("</div>\n</section>\n");
+  out_.print<"</div>\n</section>\n">();
 }
 
 // One order of movers; `wanted` keeps only falls (1), only rises (-1) or
 // every move (0).
 void PageReport::writeMoversOrder(const char* heading, std::span<const MoverEntry> entries, int wanted) {
-  out_.print("<div>\n<h3>%s</h3>\n", heading);
+  out_.print<"<div>\n<h3>%s</h3>\n">(heading);
   std::uint32_t largest = 0;
   std::size_t shown = 0;
   for (const MoverEntry& entry : entries) {
@@ -443,68 +441,69 @@ void PageReport::writeMoversOrder(const char* heading, std::span<const MoverEntr
         static_cast<std::uint32_t>(shift < 0 ? -static_cast<std::int64_t>(shift) : static_cast<std::int64_t>(shift));
     if (shown++ == 0) {
       largest = places;
-      out_.print(
+      out_.print<
           "<table>\n<thead><tr><th scope=\"col\">Name</th><th scope=\"col\">Places</th>"
-          "<th scope=\"col\"><span class=\"note\">Move</span></th></tr></thead>\n<tbody>\n");
+          "<th scope=\"col\"><span class=\"note\">Move</span></th></tr></thead>\n<tbody>\n">();
     }
     const PageText name = pageText(entry.name, kNameWidth);
     const auto width = static_cast<unsigned>(static_cast<std::uint64_t>(places) * 100 / largest);
     // A rise is drawn up and green, a fall down and red, by the class.
     const char* direction = shift < 0 ? "u" : "d";
     const char* arrow = shift < 0 ? "\u25B2" : "\u25BC";
-    out_.print("<tr><td>%s<td class=\"r %s\">%s %u<td class=\"%s\"><span class=\"bar\"><span style=\"width:%u%%\">"
-               "</span></span>\n",
-               name.view(), direction, arrow, places, direction, width);
+    out_.print<
+        "<tr><td>%s<td class=\"r %s\">%s %u<td class=\"%s\"><span class=\"bar\"><span style=\"width:%u%%\">"
+        "</span></span>\n">(name.view(), direction, arrow, places, direction, width);
   }
   if (shown == 0) {
-    out_.print("<p>None.</p>\n</div>\n");
+    out_.print<"<p>None.</p>\n</div>\n">();
     return;
   }
-  out_.print("</tbody></table>\n</div>\n");
+  out_.print<"</tbody></table>\n</div>\n">();
 }
 
 void PageReport::writeRankLeader(const char* label, const SummaryLeader& leader, const char* arrow) {
   if (!leader.found) {
-    out_.print("<dt>%s<dd>none\n", label);
+    out_.print<"<dt>%s<dd>none\n">(label);
     return;
   }
-  out_.print("<dt>%s<dd>%s: %s %u places, from %u to %u\n", label, pageText(leader.name, kNameWidth).view(), arrow,
-             leader.places,
-             leader.earlierRank, leader.laterRank);
+  out_.print<"<dt>%s<dd>%s: %s %u places, from %u to %u\n">(label, pageText(leader.name, kNameWidth).view(), arrow,
+                                                            leader.places, leader.earlierRank, leader.laterRank);
 }
 
 void PageReport::writeChangeLeader(const char* label, const SummaryLeader& leader) {
   if (!leader.found) {
-    out_.print("<dt>%s<dd>none\n", label);
+    out_.print<"<dt>%s<dd>none\n">(label);
     return;
   }
   // A gain shows its "+"; a loss has the "-" of its change text.
   const char* arrow = leader.change > 0 ? "\u25B2 +" : "\u25BC ";
   // The change as the table shows it.
   const NumberText change = pointNumber(formatChangeText(leader.change));
-  out_.print("<dt>%s<dd>%s: %s%s%%\n", label, pageText(leader.name, kNameWidth).view(), arrow, change.plain());
+  out_.print<"<dt>%s<dd>%s: %s%s%%\n">(label, pageText(leader.name, kNameWidth).view(), arrow, change.plain());
 }
 
 void PageReport::writeSummary(const ComparisonSummary& summary) {
-  out_.print("<section class=\"summary\" aria-labelledby=\"summary-heading\">\n<h2 id=\"summary-heading\">Summary</h2>\n<dl>\n");
-  out_.print("<dt>Entries on <span class=\"date\">");
+  out_.print<
+      "<section class=\"summary\" aria-labelledby=\"summary-heading\">\n<h2 "
+      "id=\"summary-heading\">Summary</h2>\n<dl>\n">();
+  out_.print<"<dt>Entries on <span class=\"date\">">();
   writeDate(earlier_);
-  out_.print("</span><dd>%u\n<dt>Entries on <span class=\"date\">", static_cast<unsigned>(entryCount_));
+  out_.print<"</span><dd>%u\n<dt>Entries on <span class=\"date\">">(static_cast<unsigned>(entryCount_));
   writeDate(later_);
-  out_.print("</span><dd>%u\n", rows_);
-  out_.print("<dt>In both lists<dd>%u\n<dt>New<dd>%u\n<dt>Dropped<dd>%u\n", summary.matched(),
-             rows_ - summary.matched(), dropped_);
+  out_.print<"</span><dd>%u\n">(rows_);
+  out_.print<"<dt>In both lists<dd>%u\n<dt>New<dd>%u\n<dt>Dropped<dd>%u\n">(summary.matched(),
+                                                                            rows_ - summary.matched(), dropped_);
   writeRankLeader("Largest rise", summary.rise(), "\u25B2");
   writeRankLeader("Largest fall", summary.fall(), "\u25BC");
   writeChangeLeader("Largest price gain", summary.gain());
   writeChangeLeader("Largest price loss", summary.loss());
-  out_.print("</dl>\n</section>\n");
+  out_.print<"</dl>\n</section>\n">();
 }
 
 bool PageReport::close(const ComparisonSummary& summary) {
   endData();
   writeSummary(summary);
-  out_.print("</main>\n<script>\n%s</script>\n</body>\n</html>\n", kPageScript);
+  out_.print<"</main>\n<script>\n%s</script>\n</body>\n</html>\n">(kPageScript);
   return out_.close();
 }
 

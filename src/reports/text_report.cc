@@ -16,29 +16,28 @@ bool hasTwoDecimals(const NumberText& text) {
 void writeTextHeader(TextWriter& report, std::int32_t earlierDate, std::int32_t laterDate) {
   const ReportDate from = splitDate(earlierDate);
   const ReportDate to = splitDate(laterDate);
-  report.print("Period: %02u-%02u-%04u/%02u-%02u-%04u\n\n", from.day, from.month, from.year, to.day,
-               to.month, to.year);
+  report.print<"Period: %02u-%02u-%04u/%02u-%02u-%04u\n\n">(from.day, from.month, from.year, to.day, to.month, to.year);
 }
 
 void writeTextLine(TextWriter& report, const RankingRow& row) {
   if (row.matched()) {
-    report.print("%8s (%3s) %-21s", row.laterRankText.plain(), row.earlierRankText.plain(), row.name);
+    report.print<"%8s (%3s) %-21s">(row.laterRankText.plain(), row.earlierRankText.plain(), row.name);
   } else {
-    report.print("%8s (---) %-21s", row.laterRankText.plain(), row.name);
+    report.print<"%8s (---) %-21s">(row.laterRankText.plain(), row.name);
   }
 
   if (hasTwoDecimals(row.laterPriceText)) {
-    report.print("%10s  (", row.laterPriceText.plain());
+    report.print<"%10s  (">(row.laterPriceText.plain());
   } else {
-    report.print("%11s (", row.laterPriceText.plain());
+    report.print<"%11s (">(row.laterPriceText.plain());
   }
 
   if (!row.matched()) {
-    report.print("%10s )\n", "-------");
+    report.print<"%10s )\n">("-------");
   } else if (hasTwoDecimals(row.earlierPriceText)) {
-    report.print("%10s )\n", row.earlierPriceText.plain());
+    report.print<"%10s )\n">(row.earlierPriceText.plain());
   } else {
-    report.print("%11s)\n", row.earlierPriceText.plain());
+    report.print<"%11s)\n">(row.earlierPriceText.plain());
   }
 }
 

@@ -92,10 +92,10 @@ bool ExtraFiles::closeAndAnnounce(TextWriter& console) {
   for (const Closing& closing : closings) {
     if (closing.path == nullptr) continue;
     if (!closing.ok) {
-      console.print("Error: cannot write file %s\n", closing.path);
+      console.print<"Error: cannot write file %s\n">(closing.path);
       return false;
     }
-    console.print("File %s created.\n", closing.path);
+    console.print<"File %s created.\n">(closing.path);
   }
   return true;
 }

@@ -67,9 +67,9 @@ std::unique_ptr<ByteSink> OutputFiles::takeSink(OutputKind kind) {
 
 void OutputFiles::printCannotCreate(const Output& output, TextWriter& console) {
   if (output.kind == OutputKind::kTextReport) {
-    console.print("Fout: cannot create file TOLLVANE.PRN\n");
+    console.print<"Fout: cannot create file TOLLVANE.PRN\n">();
   } else {
-    console.print("Error: cannot create file %s\n", output.path);
+    console.print<"Error: cannot create file %s\n">(output.path);
   }
 }
 

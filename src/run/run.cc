@@ -127,7 +127,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     OpenedList opened = files.openList(earlierPath);
     std::unique_ptr<LineReader> earlierList = readerOf(opened);
     if (!earlierList) {
-      console.print("Error: cannot open file %s\n", earlierPath);
+      console.print<"Error: cannot open file %s\n">(earlierPath);
       return kFailure;
     }
     earlierId = opened.id;
@@ -135,7 +135,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     const EarlierListResult earlier =
         readEarlierList(*earlierList, table, [&workers]() -> WorkerPool& { return workers.all(); });
     if (!earlier.readOk) {
-      console.print("Error: cannot read file %s\n", earlierPath);
+      console.print<"Error: cannot read file %s\n">(earlierPath);
       return kFailure;
     }
     entryCount = earlier.entryCount;
@@ -168,7 +168,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   // begun, as where it is read.
   std::unique_ptr<LineReader> laterList = readerOf(laterOpened);
   if (!laterList) {
-    console.print("Error: cannot open file %s\n", laterPath);
+    console.print<"Error: cannot open file %s\n">(laterPath);
     return kFailure;
   }
   findings.watchLaterList(*laterList);
@@ -180,7 +180,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     LaterListWalk walk(table, *index, {*textReport, *htmlReport, extraFiles, earlierDate, laterDate}, pool,
                        countFromEnvironment("TOLLVANE_BLOCK_LINES", kBlockLines));
     if (walk.walk(*laterList) == ReadStatus::kError) {
-      console.print("Error: cannot read file %s\n", laterPath);
+      console.print<"Error: cannot read file %s\n">(laterPath);
       return kFailure;
     }
     movers = walk.movers();
@@ -191,19 +191,19 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   extraFiles.writeDropped(table, *index, entryCount, pool);
   index.reset();
   if (!textReport->close()) {
-    console.print("Error: cannot write file TOLLVANE.PRN\n");
+    console.print<"Error: cannot write file TOLLVANE.PRN\n">();
     return kFailure;
   }
-  console.print("File TOLLVANE.PRN created.\n");
+  console.print<"File TOLLVANE.PRN created.\n">();
 
   writeTableEnd(*htmlReport);
   writeMoversTable(*htmlReport, table, movers);
   extraFiles.writeMovers(movers);
   if (!htmlReport->close()) {
-    console.print("Error: cannot write file tollvane.html\n");
+    console.print<"Error: cannot write file tollvane.html\n">();
     return kFailure;
   }
-  console.print("File tollvane.html created.\n");
+  console.print<"File tollvane.html created.\n">();
   return extraFiles.closeAndAnnounce(console) ? kSuccess : kFailure;
 }
 
@@ -222,13 +222,13 @@ int checkAndCompare(const char* earlierPath, const char* laterPath, const Option
   const std::int32_t earlierDate = listDate(earlierPath);
   const std::int32_t laterDate = listDate(laterPath);
   if (!(earlierDate < laterDate)) {
-    console.print("\nError: date %s must be a date before %s.\n", earlierPath, laterPath);
+    console.print<"\nError: date %s must be a date before %s.\n">(earlierPath, laterPath);
     return kFailure;
   }
 
   for (const char* path : {earlierPath, laterPath}) {
     if (!files.exists(path)) {
-      console.print("Error: file %s not found\n", path);
+      console.print<"Error: file %s not found\n">(path);
       return kFailure;
     }
   }
@@ -246,16 +246,16 @@ int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& c
     const Options options = parseOptions(arguments);
     switch (options.action) {
       case Options::Action::kHelp:
-        console.print("%s", CheckedText{kHelp});
+        console.print<"%s">(CheckedText{kHelp});
         return kSuccess;
       case Options::Action::kVersion:
-        console.print("%s", CheckedText{kVersion});
+        console.print<"%s">(CheckedText{kVersion});
         return kSuccess;
       case Options::Action::kUnknownOption:
-        console.print("Error: unknown option %s; tollvane --help lists the options\n", options.unknownOption);
+        console.print<"Error: unknown option %s; tollvane --help lists the options\n">(options.unknownOption);
         return kFailure;
       case Options::Action::kUsage:
-        console.print("\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\n\n");
+        console.print<"\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\n\n">();
         return kFailure;
       case Options::Action::kRun:
         break;
@@ -264,13 +264,13 @@ int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& c
     // had started there.
     for (const char* directory : options.directories) {
       if (!files.enterDirectory(directory)) {
-        console.print("Error: cannot enter directory %s\n", directory);
+        console.print<"Error: cannot enter directory %s\n">(directory);
         return kFailure;
       }
     }
     return checkAndCompare(options.operands[0], options.operands[1], options, files, console, errors);
   } catch (const std::bad_alloc&) {
-    console.print("Error: cannot allocate enough memory\n");
+    console.print<"Error: cannot allocate enough memory\n">();
     return kFailure;
   }
 }

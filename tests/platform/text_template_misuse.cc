@@ -7,22 +7,22 @@
 
 void printMisused(tollvane::TextWriter& writer) {
 #if MISUSE == 0
-  writer.print("%8u (%3u) %-21s %05d %s%%\n", 1u, 2u, "name", -3, std::string_view("view"));
+  writer.print<"%8u (%3u) %-21s %05d %s%%\n">(1u, 2u, "name", -3, std::string_view("view"));
 #elif MISUSE == 1
-  writer.print("%u of %u", 1u);
+  writer.print<"%u of %u">(1u);
 #elif MISUSE == 2
-  writer.print("%u", 1u, 2u);
+  writer.print<"%u">(1u, 2u);
 #elif MISUSE == 3
-  writer.print("%u", 1);
+  writer.print<"%u">(1);
 #elif MISUSE == 4
-  writer.print("%s", 1u);
+  writer.print<"%s">(1u);
 #elif MISUSE == 5
-  writer.print("%.3lf", 2.5);
+  writer.print<"%.3lf">(2.5);
 #elif MISUSE == 6
-  writer.print("%x", 1u);
+  writer.print<"%x">(1u);
 #elif MISUSE == 7
-  writer.print("%05s", "name");
+  writer.print<"%05s">("name");
 #elif MISUSE == 8
-  writer.print("%u\n\n\n\n\n\n\n\n\n", 1u);
+  writer.print<"%256u">(1u);
 #endif
 }

@@ -22,11 +22,15 @@ using testing::MemorySink;
 // number of conversions, their letters) fail at compile time and are
 // checked by the TextTemplateCompile tests.
 template <typename T>
-constexpr bool kTakesArgument = requires(TextWriter& writer, T value) { writer.print("%s", value); };
+constexpr bool kTakesArgument = requires(TextWriter& writer, T value) {
+  writer.print<"%s">(value);
+};
 template <typename T>
-constexpr bool kTakesNumber = requires(TextWriter& writer, T value) { writer.print("%u", value); };
+constexpr bool kTakesNumber = requires(TextWriter& writer, T value) {
+  writer.print<"%u">(value);
+};
 static_assert(kTakesArgument<const char*> && kTakesArgument<char*> && kTakesArgument<std::string_view> &&
-              kTakesArgument<CheckedText> && kTakesArgument<CheckedText>);
+              kTakesArgument<CheckedText>);
 static_assert(kTakesNumber<unsigned> && kTakesNumber<int>);
 static_assert(!kTakesArgument<std::string> && !kTakesArgument<char>);
 static_assert(!kTakesNumber<double> && !kTakesNumber<long> && !kTakesNumber<std::size_t> &&
@@ -43,11 +47,11 @@ std::string crlf(std::string_view text) {
 }
 
 // What one print writes.
-template <typename... Args>
-std::string printed(TextTemplate<std::type_identity_t<Args>...> text, Args... args) {
+template <TemplateLiteral kLiteral, typename... Args>
+std::string printed(Args... args) {
   std::string out;
   TextWriter writer(std::make_unique<MemorySink>(out));
-  writer.print(text, args...);
+  writer.print<kLiteral>(args...);
   writer.close();
   return out;
 }
@@ -58,20 +62,20 @@ TEST(TextWriter, PadsAndAlignsLikePrintf) {
     const char* expected;
   };
   const Case cases[] = {
-      {printed("%8u (%3u) %-21s|", 1u, 2u, "HARBOUR HOLDING"), "       1 (  2) HARBOUR HOLDING      |"},
-      {printed("%02u-%02u-%04u", 5u, 0u, 0u), "05-00-0000"},
-      {printed("%10s|%11s|%s", "12,50", "3,142", ""), "     12,50|      3,142|"},
-      {printed("%d %d %d %u", -2, 0, INT_MAX, UINT_MAX), "-2 0 2147483647 4294967295"},
-      {printed("%d", INT_MIN), "-2147483648"},
-      {printed("width=\"80%%\" %s%%", "2,13"), "width=\"80%\" 2,13%"},
-      {printed("%10s)", "123456789012,50"), "123456789012,50)"},  // longer than the width
-      {printed("%-3s|%2u", "ABCDEF", 12345u), "ABCDEF|12345"},
-      {printed("%05d|%-4d|%4d|%05u|%-05d", -5, -5, -5, 0u, 7), "-0005|-5  |  -5|00000|7    "},
-      {printed("%-6s|%5s", std::string_view("view"), std::string_view("end!", 3)), "view  |  end"},
-      {printed("%-6s|%5s|%s", CheckedText{"plain"}, CheckedText{"12,50"}, CheckedText{""}), "plain |12,50|"},
-      {printed("%%%%"), "%%"},
-      {printed("\n\n\n\n%%\n\n%u\n", 1u), "\r\n\r\n\r\n\r\n%\r\n\r\n1\r\n"},  // as many breaks as a template may hold
-      {printed(""), ""},
+      {printed<"%8u (%3u) %-21s|">(1u, 2u, "HARBOUR HOLDING"), "       1 (  2) HARBOUR HOLDING      |"},
+      {printed<"%02u-%02u-%04u">(5u, 0u, 0u), "05-00-0000"},
+      {printed<"%10s|%11s|%s">("12,50", "3,142", ""), "     12,50|      3,142|"},
+      {printed<"%d %d %d %u">(-2, 0, INT_MAX, UINT_MAX), "-2 0 2147483647 4294967295"},
+      {printed<"%d">(INT_MIN), "-2147483648"},
+      {printed<"width=\"80%%\" %s%%">("2,13"), "width=\"80%\" 2,13%"},
+      {printed<"%10s)">("123456789012,50"), "123456789012,50)"},  // longer than the width
+      {printed<"%-3s|%2u">("ABCDEF", 12345u), "ABCDEF|12345"},
+      {printed<"%05d|%-4d|%4d|%05u|%-05d">(-5, -5, -5, 0u, 7), "-0005|-5  |  -5|00000|7    "},
+      {printed<"%-6s|%5s">(std::string_view("view"), std::string_view("end!", 3)), "view  |  end"},
+      {printed<"%-6s|%5s|%s">(CheckedText{"plain"}, CheckedText{"12,50"}, CheckedText{""}), "plain |12,50|"},
+      {printed<"%%%%">(), "%%"},
+      {printed<"\n\n\n\n%%\n\n%u\n">(1u), "\r\n\r\n\r\n\r\n%\r\n\r\n1\r\n"},
+      {printed<"">(), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -96,8 +100,8 @@ TEST(TextWriter, WritesNumbersAsPrintfDoes) {
     std::snprintf(expected, sizeof expected, "%d|%8d|%-8d|%08d|%u|%3u|%-3u|%03u|%12u|%-12d|%012d", value, value,
                   value, value, magnitude, magnitude, magnitude, magnitude, magnitude, value, value);
     out.clear();
-    writer.print("%d|%8d|%-8d|%08d|%u|%3u|%-3u|%03u|%12u|%-12d|%012d", value, value, value, value, magnitude,
-                 magnitude, magnitude, magnitude, magnitude, value, value);
+    writer.print<"%d|%8d|%-8d|%08d|%u|%3u|%-3u|%03u|%12u|%-12d|%012d">(value, value, value, value, magnitude, magnitude,
+                                                                       magnitude, magnitude, magnitude, value, value);
     EXPECT_EQ(out, expected);
   }
 }
@@ -106,9 +110,9 @@ TEST(TextWriter, WritesEveryNewlineAsCrLfAndNothingAtTheEnd) {
   std::string out;
   {
     TextWriter writer(std::make_unique<MemorySink>(out));
-    writer.print("a\nb");
-    writer.print("%s|\n\n", "name\nwith newline");
-    writer.print("\n%s\n%d\n", std::string_view("\nview\n"), 7);
+    writer.print<"a\nb">();
+    writer.print<"%s|\n\n">("name\nwith newline");
+    writer.print<"\n%s\n%d\n">(std::string_view("\nview\n"), 7);
     EXPECT_TRUE(writer.close());
   }
   EXPECT_EQ(out, "a\r\nbname\r\nwith newline|\r\n\r\n\r\n\r\nview\r\n\r\n7\r\n");
@@ -118,15 +122,15 @@ TEST(TextWriter, WritesEveryNewlineAsCrLfAndNothingAtTheEnd) {
 // whether it holds one, so the writer does not look for one: a newline it is
 // not told of goes out as it stands.
 TEST(TextWriter, WritesPlainAndCheckedTextAsTheyDescribeThemselves) {
-  EXPECT_EQ(printed("%s|%4s\n", CheckedText{"a\nb"}, CheckedText{"\n"}), "a\nb|   \n\r\n");
-  EXPECT_EQ(printed("%s|%-4s|", CheckedText{"a\nb", true}, CheckedText{"\n", true}), "a\r\nb|\r\n   |");
-  EXPECT_EQ(printed("%s|", CheckedText{"a\nb", false}), "a\nb|");
+  EXPECT_EQ(printed<"%s|%4s\n">(CheckedText{"a\nb"}, CheckedText{"\n"}), "a\nb|   \n\r\n");
+  EXPECT_EQ(printed<"%s|%-4s|">(CheckedText{"a\nb", true}, CheckedText{"\n", true}), "a\r\nb|\r\n   |");
+  EXPECT_EQ(printed<"%s|">(CheckedText{"a\nb", false}), "a\nb|");
 }
 
 TEST(TextWriter, CanLeaveNewlinesInArgumentsAlone) {
   std::string out;
   TextWriter writer(std::make_unique<MemorySink>(out), {.translateArgumentNewlines = false});
-  writer.print("%s;%-5s;%s;%s\n", "a\nb", "\n", std::string_view("c\n"), CheckedText{"d\n", true});
+  writer.print<"%s;%-5s;%s;%s\n">("a\nb", "\n", std::string_view("c\n"), CheckedText{"d\n", true});
   ASSERT_TRUE(writer.close());
   EXPECT_EQ(out, "a\nb;\n    ;c\n;d\n\r\n");
 }
@@ -137,12 +141,12 @@ TEST(TextWriter, CanLeaveNewlinesInArgumentsAlone) {
 void printMixedLine(TextWriter& writer, int i) {
   static const std::string longName(300, 'N');
   const char* name = i % 3 == 0 ? "\n" : i % 3 == 1 ? "x" : "HARBOUR\nHOLDING";
-  writer.print("%d\n%-7s", i, name);
+  writer.print<"%d\n%-7s">(i, name);
   const CheckedText checkedName{name, std::strchr(name, '\n') != nullptr};
-  writer.print("%8u (%3u) %-21s%11s)\n", static_cast<unsigned>(i), static_cast<unsigned>(i % 1000), checkedName,
-               i % 5 == 0 ? longName.c_str() : "3,142");
-  writer.print("%05d|%-4d|%s%%\n", -i, i, std::string_view(name));
-  writer.print("%4d|%-05d|%6s|\n", -i, -i, CheckedText{i % 2 == 0 ? "12,50" : ""});
+  writer.print<"%8u (%3u) %-21s%11s)\n">(static_cast<unsigned>(i), static_cast<unsigned>(i % 1000), checkedName,
+                                         i % 5 == 0 ? longName.c_str() : "3,142");
+  writer.print<"%05d|%-4d|%s%%\n">(-i, i, std::string_view(name));
+  writer.print<"%4d|%-05d|%6s|\n">(-i, -i, CheckedText{i % 2 == 0 ? "12,50" : ""});
 }
 
 void printMixedLines(TextWriter& writer, int count) {
@@ -195,7 +199,7 @@ TEST(TextWriter, MemoryWriterGrowsPastItsBuffer) {
     EXPECT_EQ(memory.contents(), expected);
     memory.clear();
     EXPECT_EQ(memory.contents(), "");
-    memory.print("%s|%u\n", "again", 7u);
+    memory.print<"%s|%u\n">("again", 7u);
     EXPECT_EQ(memory.contents(), "again|7\r\n");
     EXPECT_TRUE(memory.close());
   }
@@ -249,7 +253,7 @@ TEST(TextWriter, TranslatesLongOutputAcrossItsBuffer) {
   std::string expected;
   TextWriter writer(std::make_unique<MemorySink>(out));
   for (int i = 0; i < 30000; ++i) {
-    writer.print("%d\n%-7s", i, i % 3 == 0 ? "\n" : "x");
+    writer.print<"%d\n%-7s">(i, i % 3 == 0 ? "\n" : "x");
     expected += std::to_string(i) + "\r\n" + (i % 3 == 0 ? "\r\n      " : "x      ");
   }
   ASSERT_TRUE(writer.close());
@@ -259,12 +263,12 @@ TEST(TextWriter, TranslatesLongOutputAcrossItsBuffer) {
 TEST(TextWriter, RemembersAFailedWriteOrClose) {
   std::string out;
   TextWriter failingWrite(std::make_unique<MemorySink>(out, true, false));
-  failingWrite.print("text\n");
+  failingWrite.print<"text\n">();
   EXPECT_FALSE(failingWrite.close());
   EXPECT_FALSE(failingWrite.close());
 
   TextWriter failingClose(std::make_unique<MemorySink>(out, false, true));
-  failingClose.print("text\n");
+  failingClose.print<"text\n">();
   EXPECT_FALSE(failingClose.close());
   EXPECT_EQ(out, "text\r\n");
 
@@ -293,8 +297,8 @@ TEST(TextWriter, DropsEverythingAfterAFailedWrite) {
   // later byte reaches the sink although it would take them.
   std::string out;
   TextWriter writer(std::make_unique<FirstWriteFailsSink>(out), {.bufferSize = 1});
-  writer.print("%s %u\n", "several bytes", 12u);
-  writer.print("more\n");
+  writer.print<"%s %u\n">("several bytes", 12u);
+  writer.print<"more\n">();
   EXPECT_FALSE(writer.close());
   EXPECT_EQ(out, "");
 }
@@ -334,10 +338,10 @@ TEST(TextWriter, ReportsAFailureAfterAppendAtClose) {
       sink = std::make_unique<MemorySink>(out, false, true);
     }
     TextWriter report(std::move(sink), {.bufferSize = c.bufferSize});
-    report.print("%s", c.printedFirst);
+    report.print<"%s">(c.printedFirst);
     TextWriter block(TextWriterOptions{.bufferSize = 8});
     for (const std::string& bytes : c.blocks) {
-      block.print("%s", std::string_view(bytes));
+      block.print<"%s">(std::string_view(bytes));
       report.append(block);
     }
     EXPECT_FALSE(report.close());
@@ -349,9 +353,9 @@ TEST(TextWriter, ReportsAFailureAfterAppendAtClose) {
 TEST(TextWriter, FlushesEachWriteWhenAsked) {
   std::string out;
   TextWriter console(std::make_unique<MemorySink>(out), {.flushEachWrite = true, .bufferSize = 16});
-  console.print("File %s created.\n", "TOLLVANE.PRN");
+  console.print<"File %s created.\n">("TOLLVANE.PRN");
   EXPECT_EQ(out, "File TOLLVANE.PRN created.\r\n");
-  console.print("%u", 5u);
+  console.print<"%u">(5u);
   EXPECT_EQ(out, "File TOLLVANE.PRN created.\r\n5");
 }
 
