@@ -8,7 +8,7 @@
 
 namespace tollvane {
 
-bool OutputFiles::open(const Options& options, FileSystem& files, TextWriter& console) {
+bool OutputFiles::open(const Options& options, FileSystem& files) {
   const Output wanted[] = {
       {OutputKind::kTextReport, kTextReportName, nullptr, nullptr},
       {OutputKind::kHtmlReport, kHtmlReportName, nullptr, nullptr},
@@ -18,42 +18,30 @@ bool OutputFiles::open(const Options& options, FileSystem& files, TextWriter& co
   for (const Output& output : wanted) {
     if (output.path == nullptr) continue;
     outputs_.push_back({output.kind, output.path, files.openOutput(output.path), nullptr});
-    if (!outputs_.back().file) {
-      printCannotCreate(outputs_.back(), console);
-      return false;
-    }
+    if (!outputs_.back().file) return fail(outputs_.back());
   }
   return true;
 }
 
-bool OutputFiles::check(std::span<const FileId> lists, TextWriter& console) const {
+bool OutputFiles::check(std::span<const FileId> lists) {
   std::vector<FileId> taken(lists.begin(), lists.end());
   for (const FileId& stream : standardStreamFiles()) taken.push_back(stream);
   for (const Output& output : outputs_) {
-    if (std::find(taken.begin(), taken.end(), output.file->id()) != taken.end()) {
-      printCannotCreate(output, console);
-      return false;
-    }
+    if (std::find(taken.begin(), taken.end(), output.file->id()) != taken.end()) return fail(output);
     taken.push_back(output.file->id());
   }
   return true;
 }
 
-bool OutputFiles::startWriting(FileSystem& files, TextWriter& console) {
+bool OutputFiles::startWriting(FileSystem& files) {
   // Every sink is had before any file is emptied: a run out of descriptors
   // empties nothing.
   for (Output& output : outputs_) {
     output.sink = files.sinkOf(*output.file, output.path);
-    if (!output.sink) {
-      printCannotCreate(output, console);
-      return false;
-    }
+    if (!output.sink) return fail(output);
   }
   for (Output& output : outputs_) {
-    if (!output.file->empty()) {
-      printCannotCreate(output, console);
-      return false;
-    }
+    if (!output.file->empty()) return fail(output);
   }
   return true;
 }
@@ -65,11 +53,17 @@ std::unique_ptr<ByteSink> OutputFiles::takeSink(OutputKind kind) {
   return nullptr;
 }
 
-void OutputFiles::printCannotCreate(const Output& output, TextWriter& console) {
-  if (output.kind == OutputKind::kTextReport) {
+bool OutputFiles::fail(const Output& output) {
+  failed_ = &output;
+  return false;
+}
+
+void OutputFiles::printFailure(TextWriter& console) const {
+  if (failed_ == nullptr) return;
+  if (failed_->kind == OutputKind::kTextReport) {
     console.print<"Fout: cannot create file TOLLVANE.PRN\n">();
   } else {
-    console.print<"Error: cannot create file %s\n">(output.path);
+    console.print<"Error: cannot create file %s\n">(failed_->path);
   }
 }
 

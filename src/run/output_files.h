@@ -4,6 +4,8 @@
 // of them is emptied, so that a run that is refused changes no file that
 // existed. The locks are held until the object is destroyed at the end of
 // the run, so that no other run empties a file this run has announced.
+// Nothing here prints: the create message of the output that failed is
+// printed by printFailure(), so that the steps may run on a worker.
 #pragma once
 
 #include <memory>
@@ -31,20 +33,22 @@ class OutputFiles {
   OutputFiles(const OutputFiles&) = delete;
   OutputFiles& operator=(const OutputFiles&) = delete;
 
-  // Opens and locks the outputs in order. At the first that cannot be
-  // opened or is locked by another run, prints its create message and
-  // returns false.
-  bool open(const Options& options, FileSystem& files, TextWriter& console);
+  // Opens and locks the outputs in order. Returns false at the first that
+  // cannot be opened or is locked by another run.
+  bool open(const Options& options, FileSystem& files);
 
   // Checks each output, in order, against the files that must not be
   // written: the `lists`, the regular files that standard output and
-  // standard error write to, and the outputs before it. At the first that is
-  // one of them, prints its create message and returns false.
-  bool check(std::span<const FileId> lists, TextWriter& console) const;
+  // standard error write to, and the outputs before it. Returns false at the
+  // first that is one of them.
+  bool check(std::span<const FileId> lists);
 
-  // Gets the sink of each output, then empties each. At the first that
-  // fails, prints its create message and returns false.
-  bool startWriting(FileSystem& files, TextWriter& console);
+  // Gets the sink of each output, then empties each. Returns false at the
+  // first that fails.
+  bool startWriting(FileSystem& files);
+
+  // Prints the create message of the output that a step above failed at.
+  void printFailure(TextWriter& console) const;
 
   // The sink of an output once writing has started; null for a page or a
   // CSV that no option asked for.
@@ -58,9 +62,11 @@ class OutputFiles {
     std::unique_ptr<ByteSink> sink;
   };
 
-  static void printCannotCreate(const Output& output, TextWriter& console);
+  // Remembers that `output` failed; returns false.
+  bool fail(const Output& output);
 
   std::vector<Output> outputs_;
+  const Output* failed_ = nullptr;
 };
 
 }  // namespace tollvane

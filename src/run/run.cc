@@ -140,21 +140,38 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     }
     entryCount = earlier.entryCount;
   }
+  // The code index is made while the outputs are opened, checked and
+  // emptied: emptying the reports of a long list that a run before left
+  // takes about as long (1M lines, paired: 0.92x the wall time of one step
+  // after the other). Every output is opened and locked before the later
+  // list is opened, and checked against the files the run reads before any
+  // output is emptied. The locks are held until the run ends, so that no
+  // other run empties a file this run has announced or is still writing.
   // The index is dropped after the walk.
   WorkerPool& pool = workers.started();
-  std::optional<CodeIndex> index(std::in_place, table, entryCount, findings.repeatedCodes(), &pool);
-  findings.earlierListRead(table);
-
-  // Every output is opened and locked before the later list is opened, and
-  // checked against the files the run reads before any output is emptied.
-  // The locks are held until the run ends, so that no other run empties a
-  // file this run has announced or is still writing.
+  std::optional<CodeIndex> index;
   OutputFiles outputs;
-  if (!outputs.open(options, files, console)) return kFailure;
-  OpenedList laterOpened = files.openList(laterPath);
-  std::vector<FileId> lists{earlierId};
-  if (laterOpened.source) lists.push_back(laterOpened.id);
-  if (!outputs.check(lists, console) || !outputs.startWriting(files, console)) return kFailure;
+  OpenedList laterOpened;
+  bool outputsReady = false;
+  pool.runEach(2, [&](std::size_t task) {
+    if (task == 0) {
+      index.emplace(table, entryCount, findings.repeatedCodes(), &pool);
+      return;
+    }
+    if (!outputs.open(options, files)) return;
+    laterOpened = files.openList(laterPath);
+    std::vector<FileId> lists{earlierId};
+    if (laterOpened.source) lists.push_back(laterOpened.id);
+    outputsReady = outputs.check(lists) && outputs.startWriting(files);
+  });
+  // As after one step and then the other: a run that had no memory for the
+  // index says only that, and the earlier list's findings come before an
+  // output's message.
+  findings.earlierListRead(table);
+  if (!outputsReady) {
+    outputs.printFailure(console);
+    return kFailure;
+  }
   std::unique_ptr<TextWriter> textReport = writerOf(outputs.takeSink(OutputKind::kTextReport));
   std::unique_ptr<TextWriter> htmlReport = writerOf(outputs.takeSink(OutputKind::kHtmlReport));
   ExtraFiles extraFiles;

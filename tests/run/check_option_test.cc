@@ -183,16 +183,24 @@ TEST(CheckOption, NamesEachListAsItsArgumentWithTheOtherOptions) {
     SCOPED_TRACE("--page and --csv");
     expectFindings(lists, {"--page=page.html", "20240301", "--csv", "rows.csv", "20240315"}, errors);
   }
-  {
-    SCOPED_TRACE("a failure after the earlier list has been read");
+  // The outputs are opened while the earlier list is indexed, on one worker
+  // or beside three others; its findings, repeated codes included, still
+  // come first.
+  for (const char* threads : {"TOLLVANE_THREADS=1", "TOLLVANE_THREADS=4"}) {
+    SCOPED_TRACE(std::string("a failure after the earlier list has been read, ") + threads);
     TempDir dir;
-    dir.write("20240301", lists.earlier);
+    dir.write("20240301", lists.earlier + testing::kSmallEarlier);
     dir.write("20240315", lists.later);
     ASSERT_EQ(::mkdir(dir.file("TOLLVANE.PRN").c_str(), 0755), 0);
-    const testing::ToolResult result = runTool(dir.path(), {"--check", "20240301", "20240315"});
+    testing::ToolOptions options;
+    options.environment = {threads};
+    const testing::ToolResult result = runTool(dir.path(), {"--check", "20240301", "20240315"}, options);
     EXPECT_EQ(result.standardOutput, "Fout: cannot create file TOLLVANE.PRN\r\n");
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.standardError, "20240301:3: blank line: read as an entry without code, name or price\n");
+    EXPECT_EQ(result.standardError,
+              "20240301:3: blank line: read as an entry without code, name or price\n"
+              "20240301:4: code NSH is also on line 1; only line 1 is matched\n"
+              "20240301:5: code HBH is also on line 2; only line 2 is matched\n");
   }
   {
     SCOPED_TRACE("a failure before any list is read");

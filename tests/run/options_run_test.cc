@@ -59,20 +59,27 @@ struct Case {
   const char* lockedFile = nullptr;
 };
 
+// Runs each case on one worker and on four, where the outputs are opened,
+// checked and emptied on one worker while the others index the earlier list.
 void runCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    if (c.setUp) c.setUp(dir);
-    std::optional<testing::HeldLock> lock;
-    if (c.lockedFile != nullptr) lock.emplace(dir.file(c.lockedFile));
-    const testing::ToolResult result = runTool(dir.path(), c.arguments);
-    EXPECT_EQ(result.standardOutput, c.console);
-    EXPECT_EQ(result.standardError, "");
-    EXPECT_EQ(result.exitStatus, c.exitStatus);
-    for (const std::string& file : c.present) EXPECT_TRUE(dir.exists(file)) << file;
-    for (const std::string& file : c.absent) EXPECT_FALSE(dir.exists(file)) << file;
-    if (c.check) c.check(dir);
+  for (const char* threads : {"TOLLVANE_THREADS=1", "TOLLVANE_THREADS=4"}) {
+    SCOPED_TRACE(threads);
+    testing::ToolOptions options;
+    options.environment = {threads};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      TempDir dir;
+      if (c.setUp) c.setUp(dir);
+      std::optional<testing::HeldLock> lock;
+      if (c.lockedFile != nullptr) lock.emplace(dir.file(c.lockedFile));
+      const testing::ToolResult result = runTool(dir.path(), c.arguments, options);
+      EXPECT_EQ(result.standardOutput, c.console);
+      EXPECT_EQ(result.standardError, "");
+      EXPECT_EQ(result.exitStatus, c.exitStatus);
+      for (const std::string& file : c.present) EXPECT_TRUE(dir.exists(file)) << file;
+      for (const std::string& file : c.absent) EXPECT_FALSE(dir.exists(file)) << file;
+      if (c.check) c.check(dir);
+    }
   }
 }
 
