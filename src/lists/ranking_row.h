@@ -16,8 +16,9 @@
 
 namespace tollvane {
 
-// A rank in decimal digits, written where the text is made: copied right
-// after being written, the digits would have to be waited for.
+// A rank in decimal digits, made once for the prints that show it: the HTML
+// row shows the earlier rank three times, and the text report and the CSV
+// show both ranks too.
 class RankText {
  public:
   RankText() = default;

@@ -70,8 +70,7 @@ std::size_t formatExactDecimals(double value, int decimals, char* out) {
     units = units / 10 + (units % 10 >= 5 ? 1 : 0);
   }
 
-  // Every digit is written in its final place, so nothing just written is
-  // read back (which would stall on the stores). The decimals are those of
+  // Every digit is written in its final place: the decimals are those of
   // 10^decimals + fraction, whose leading 1 the point then overwrites.
   const auto scale = static_cast<unsigned long long>(kPowersOfTen[decimals]);
   char* p = out;
@@ -91,26 +90,6 @@ std::size_t formatShortestDecimal(double value, char* out) {
   const bool negative = std::signbit(value);
   if (std::isnan(value)) return copyText(negative ? "-nan" : "nan", out);
   if (std::isinf(value)) return copyText(negative ? "-infinity" : "infinity", out);
-  // A price has a few decimals: the fewest places in which it is exact units
-  // is its shortest form, which std::to_chars would take several hundred
-  // instructions to find (a CSV row has two prices).
-  const double magnitude = std::fabs(value);
-  if (magnitude < 1e12 && magnitude != 0) {
-    for (int places = 0; places <= 6; ++places) {
-      unsigned long long units = 0;
-      if (!exactUnits(magnitude, places, units)) continue;
-      const auto scale = static_cast<unsigned long long>(kPowersOfTen[places]);
-      char* p = out;
-      if (negative) *p++ = '-';
-      p = std::to_chars(p, out + kShortestDecimalCapacity, units / scale).ptr;
-      if (places > 0) {
-        char* point = p;
-        p = std::to_chars(p, out + kShortestDecimalCapacity, scale + units % scale).ptr;
-        *point = '.';
-      }
-      return static_cast<std::size_t>(p - out);
-    }
-  }
   return static_cast<std::size_t>(
       std::to_chars(out, out + kShortestDecimalCapacity, value, std::chars_format::fixed).ptr - out);
 }
