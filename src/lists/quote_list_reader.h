@@ -26,7 +26,8 @@ struct EarlierListResult {
 // scanned in blocks, each read into its own empty slot: the first block on
 // the calling thread, the others on the workers of the pool that `workers`
 // gives, which is asked for once the list turns out longer than a block;
-// without `workers`, all on the calling thread.
+// without `workers`, all on the calling thread. While one group of blocks,
+// one for each worker, is scanned, a worker reads the next.
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table,
                                   const std::function<WorkerPool&()>& workers = {});
 

@@ -59,8 +59,7 @@ ReadStatus LineReader::readLine() {
         std::memcpy(line_, start, kept);
         line_[kept] = '\n';
         line_[kept + 1] = '\0';
-        // The length is found in the bytes read, not in the copy just made,
-        // whose bytes a scan would have to wait for.
+        // What a C string reader sees ends at the first NUL, if any.
         const auto* nul = static_cast<const char*>(std::memchr(start, '\0', kept));
         textLength_ = nul != nullptr ? static_cast<std::size_t>(nul - start) : kept + 1;
         position_ += raw + 1;

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "lists/line_scan.h"
 #include "support/quote_lines.h"
 #include "support/streams.h"
 
@@ -74,13 +76,11 @@ TEST(EarlierList, GrowsTheTableBeyond511Entries) {
   EXPECT_STREQ(table[2001].code, "");
 }
 
-TEST(EarlierList, ScansBlocksOnTheWorkersIntoTheSlotsOfOneThread) {
-  // More than two blocks of reads, with short lines, lines without a price
-  // and a long line across the block ends: every slot as the calling thread
-  // alone fills it, on any pool, and the pool is asked for only once the
-  // list is longer than one block.
+// A list of `lines` lines with short lines, lines without a price and, now
+// and then, a long line of two reads.
+std::string mixedList(int lines) {
   std::string bytes;
-  for (int i = 1; i <= 5000; ++i) {
+  for (int i = 1; i <= lines; ++i) {
     if (i % 997 == 0) {
       bytes += std::string(200, 'L') + "\r\n";
     } else if (i % 7 == 0) {
@@ -89,25 +89,43 @@ TEST(EarlierList, ScansBlocksOnTheWorkersIntoTheSlotsOfOneThread) {
       bytes += quoteLine("C" + std::to_string(i), "N" + std::to_string(i), i % 5 == 0 ? "" : std::to_string(i) + ".25");
     }
   }
-  ShareTable alone;
-  LineReader aloneList(sourceOf(bytes, 4096));
-  const EarlierListResult expected = readEarlierList(aloneList, alone);
-  ASSERT_TRUE(expected.readOk);
-  for (const unsigned threads : {1u, 2u, 4u}) {
-    SCOPED_TRACE(std::to_string(threads) + " workers");
-    WorkerPool pool(threads);
-    int asked = 0;
-    ShareTable table;
-    LineReader list(sourceOf(bytes, 4096));
-    const EarlierListResult result = readEarlierList(list, table, [&]() -> WorkerPool& {
-      ++asked;
-      return pool;
-    });
-    ASSERT_TRUE(result.readOk);
-    ASSERT_EQ(result.entryCount, expected.entryCount);
-    EXPECT_EQ(asked, 1);
-    for (std::size_t slot = 1; slot <= expected.entryCount + 1; ++slot) {
-      ASSERT_EQ(std::memcmp(&table[slot], &alone[slot], sizeof(ShareRecord)), 0) << "slot " << slot;
+  return bytes;
+}
+
+TEST(EarlierList, ScansBlocksOnTheWorkersIntoTheSlotsOfOneThread) {
+  // Lists of one block, a block and a read, several groups of blocks and a
+  // last group that is not full: every slot as scanning each read in turn
+  // fills it, on any pool, and the pool is asked for only once the list is
+  // longer than one block.
+  for (const int lines : {2048, 2049, 4096, 5000, 20000}) {
+    SCOPED_TRACE(std::to_string(lines) + " lines");
+    const std::string bytes = mixedList(lines);
+    std::vector<ShareRecord> expected(1);
+    LineReader reads(sourceOf(bytes, 4096));
+    while (reads.readLine() == ReadStatus::kLine) {
+      ShareRecord& entry = expected.emplace_back();
+      scanAndTrimQuoteLine(reads.text(), entry.code, entry.name, entry.earlierPrice);
+    }
+    for (const unsigned threads : {0u, 1u, 2u, 4u}) {
+      SCOPED_TRACE(threads == 0 ? "without workers" : std::to_string(threads) + " workers");
+      WorkerPool pool(std::max(threads, 1u));
+      int asked = 0;
+      ShareTable table;
+      LineReader list(sourceOf(bytes, 4096));
+      const EarlierListResult result =
+          threads == 0 ? readEarlierList(list, table) : readEarlierList(list, table, [&]() -> WorkerPool& {
+            ++asked;
+            return pool;
+          });
+      ASSERT_TRUE(result.readOk);
+      ASSERT_EQ(result.entryCount, expected.size() - 1);
+      EXPECT_EQ(asked, threads == 0 || result.entryCount <= 2048 ? 0 : 1);
+      for (std::size_t slot = 1; slot < expected.size(); ++slot) {
+        const ShareRecord& got = table[slot];
+        ASSERT_STREQ(got.code, expected[slot].code) << "slot " << slot;
+        ASSERT_STREQ(got.name, expected[slot].name) << "slot " << slot;
+        ASSERT_EQ(got.earlierPrice, expected[slot].earlierPrice) << "slot " << slot;
+      }
     }
   }
   // A list of one block never asks for the pool.
@@ -117,9 +135,23 @@ TEST(EarlierList, ScansBlocksOnTheWorkersIntoTheSlotsOfOneThread) {
 }
 
 TEST(EarlierList, ReportsAReadError) {
-  ShareTable table;
-  LineReader list(std::make_unique<testing::MemorySource>(quoteLine("A", "B", "1") + quoteLine("C", "D", "2"), 5, 40));
-  EXPECT_FALSE(readEarlierList(list, table).readOk);
+  // In the first block, and on the workers in a later group, while the group
+  // before it is scanned.
+  const std::string longList = mixedList(12000);
+  struct Case {
+    std::string bytes;
+    std::size_t failAfter;
+  };
+  const Case cases[] = {{quoteLine("A", "B", "1") + quoteLine("C", "D", "2"), 40}, {longList, longList.size() / 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failAfter);
+    for (const unsigned threads : {1u, 4u}) {
+      WorkerPool pool(threads);
+      ShareTable table;
+      LineReader list(std::make_unique<testing::MemorySource>(c.bytes, 5, c.failAfter));
+      EXPECT_FALSE(readEarlierList(list, table, [&]() -> WorkerPool& { return pool; }).readOk);
+    }
+  }
 }
 
 // The later list `bytes`, delivered `chunk` bytes per read of the stream.
