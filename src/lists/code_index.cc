@@ -93,6 +93,8 @@ CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::vecto
                      WorkerPool* pool)
     : CodeIndex(table, entryCount, freshSeed(&table), repeats, pool) {}
 
+CodeIndex::CodeIndex(std::size_t entryCount) : CodeIndex(entryCount, freshSeed(&entryCount)) {}
+
 namespace {
 
 // Twice as many buckets as entries, at least 16: half of them stay empty,
@@ -105,6 +107,15 @@ std::size_t capacityFor(std::size_t entryCount) {
 
 }  // namespace
 
+CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed,
+                     std::vector<RepeatedCode>* repeats, WorkerPool* pool)
+    : CodeIndex(entryCount, seed) {
+  add(table, repeats, pool);
+}
+
+CodeIndex::CodeIndex(std::size_t entryCount, std::uint64_t seed)
+    : buckets_(capacityFor(entryCount)), seed_(seed), entryCount_(entryCount) {}
+
 // The buckets come zero-filled, that is empty, from the kernel. With fewer
 // than four buckets for each entry, every page of them gets codes (about 40
 // or more), so the kernel backs all of the pages at once.
@@ -114,9 +125,8 @@ std::size_t capacityFor(std::size_t entryCount) {
 // which share a home, the first is kept. A probe that would leave the share
 // is put off; those codes go in last, in slot order, on the calling thread.
 // Where a code lands never changes what find() finds.
-CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed,
-                     std::vector<RepeatedCode>* repeats, WorkerPool* pool)
-    : buckets_(capacityFor(entryCount)), seed_(seed) {
+void CodeIndex::add(const ShareTable& table, std::vector<RepeatedCode>* repeats, WorkerPool* pool) {
+  const std::size_t entryCount = entryCount_;
   const std::size_t shares = pool != nullptr ? pool->threads() : 1;
   struct Share {
     std::vector<RepeatedCode> repeats;

@@ -41,6 +41,11 @@ class CodeIndex {
   // The same with a given seed, for tests that need one bucket order.
   CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed,
             std::vector<RepeatedCode>* repeats = nullptr, WorkerPool* pool = nullptr);
+  // The same in two steps, so that the index has its memory before the
+  // codes go in: room for `entryCount` codes here, then add() puts in the
+  // table's, once.
+  explicit CodeIndex(std::size_t entryCount);
+  void add(const ShareTable& table, std::vector<RepeatedCode>* repeats = nullptr, WorkerPool* pool = nullptr);
 
   // A code field as the table holds one: kCodeWidth characters and a
   // terminator. Only the bytes in front of its first NUL are the code.
@@ -96,8 +101,11 @@ class CodeIndex {
   Insertion insert(const Key& key, std::size_t home, std::size_t end, std::size_t slot, double earlierPrice,
                    std::size_t& holder);
 
+  CodeIndex(std::size_t entryCount, std::uint64_t seed);
+
   ZeroBlock<Bucket> buckets_;
   std::uint64_t seed_ = 0;
+  std::size_t entryCount_ = 0;
 };
 
 }  // namespace tollvane

@@ -46,8 +46,7 @@ ScannedName scanAndTrimQuoteLine(std::string_view line, char* code, char* name, 
   const bool priceRead = scanQuoteLine(line, code, name, price);
   // A field that the line filled holds no NUL, since the line holds none, so
   // its length is its width. Only a field that kept bytes of an earlier line
-  // needs a search for its end (which, right after the copy, would wait for
-  // the copy's stores).
+  // needs a search for its end.
   trimFrom(code, kCodeWidth, line.size() >= kCodeWidth ? kCodeWidth : strnlen(code, kCodeWidth));
   const std::size_t nameLength =
       trimFrom(name, kNameWidth, line.size() >= kCodeWidth + kNameWidth ? kNameWidth : strnlen(name, kNameWidth));

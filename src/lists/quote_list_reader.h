@@ -25,7 +25,7 @@ struct EarlierListResult {
 // table as needed; throws std::bad_alloc when it cannot. The reads are
 // scanned in blocks, each read into its own empty slot: the first block on
 // the calling thread, the others on the workers of the pool that `workers`
-// gives, which is asked for once the list turns out longer than a block;
+// gives, which is asked for once the first block is full;
 // without `workers`, all on the calling thread. While one group of blocks,
 // one for each worker, is scanned, a worker reads the next.
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table,

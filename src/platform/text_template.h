@@ -32,8 +32,10 @@ struct Conversion {
 };
 
 // A "%s" argument whose newline was looked for where the text was made, so
-// that the print need not search it: a number's text, CheckedText{text},
-// holds none; a name from a list carries what its scan found.
+// that the print need not search it. Without hasNewline the text is written
+// as it stands, any newline in it included: a number's text, which holds
+// none, or a text whose line ends are already those of its output (the
+// help's bare LFs). A name from a list carries what its scan found.
 struct CheckedText {
   std::string_view text;
   bool hasNewline = false;

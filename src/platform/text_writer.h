@@ -104,9 +104,9 @@ class TextWriter final {
   }
 
   // Step S of a template is read from the template's array of steps where it
-  // is needed, rather than passed as a template argument of its own: clang 14
-  // crashes generating code that reads a member of a class-type template
-  // argument.
+  // is needed, rather than passed as a template argument of its own: clang 14,
+  // which builds the fuzz targets, crashes generating code that reads a
+  // member of a class-type template argument.
 
   // The most bytes that a step can write: its text, or its field's width or
   // text.

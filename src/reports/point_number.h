@@ -9,7 +9,8 @@
 namespace tollvane {
 
 // `text` with its decimal comma turned into a point and a trailing "%"
-// removed: "12,50" gives "12.50", "-6,17%" gives "-6.17".
+// removed: "12,50" gives "12.50", "-6,17%" gives "-6.17". A change that
+// cannot be computed has no number; the caller leaves it empty.
 inline NumberText pointNumber(const NumberText& text) {
   std::string_view digits = text.view();
   if (digits.ends_with('%')) digits.remove_suffix(1);

@@ -18,7 +18,7 @@ bool OutputFiles::open(const Options& options, FileSystem& files) {
   for (const Output& output : wanted) {
     if (output.path == nullptr) continue;
     outputs_.push_back({output.kind, output.path, files.openOutput(output.path), nullptr});
-    if (!outputs_.back().file) return fail(outputs_.back());
+    if (!outputs_.back().file) return fail(outputs_.size() - 1);
   }
   return true;
 }
@@ -26,9 +26,9 @@ bool OutputFiles::open(const Options& options, FileSystem& files) {
 bool OutputFiles::check(std::span<const FileId> lists) {
   std::vector<FileId> taken(lists.begin(), lists.end());
   for (const FileId& stream : standardStreamFiles()) taken.push_back(stream);
-  for (const Output& output : outputs_) {
-    if (std::find(taken.begin(), taken.end(), output.file->id()) != taken.end()) return fail(output);
-    taken.push_back(output.file->id());
+  for (std::size_t i = 0; i < outputs_.size(); ++i) {
+    if (std::find(taken.begin(), taken.end(), outputs_[i].file->id()) != taken.end()) return fail(i);
+    taken.push_back(outputs_[i].file->id());
   }
   return true;
 }
@@ -36,12 +36,12 @@ bool OutputFiles::check(std::span<const FileId> lists) {
 bool OutputFiles::startWriting(FileSystem& files) {
   // Every sink is had before any file is emptied: a run out of descriptors
   // empties nothing.
-  for (Output& output : outputs_) {
-    output.sink = files.sinkOf(*output.file, output.path);
-    if (!output.sink) return fail(output);
+  for (std::size_t i = 0; i < outputs_.size(); ++i) {
+    outputs_[i].sink = files.sinkOf(*outputs_[i].file, outputs_[i].path);
+    if (!outputs_[i].sink) return fail(i);
   }
-  for (Output& output : outputs_) {
-    if (!output.file->empty()) return fail(output);
+  for (std::size_t i = 0; i < outputs_.size(); ++i) {
+    if (!outputs_[i].file->empty()) return fail(i);
   }
   return true;
 }
@@ -53,17 +53,18 @@ std::unique_ptr<ByteSink> OutputFiles::takeSink(OutputKind kind) {
   return nullptr;
 }
 
-bool OutputFiles::fail(const Output& output) {
-  failed_ = &output;
+bool OutputFiles::fail(std::size_t index) {
+  failed_ = index;
   return false;
 }
 
 void OutputFiles::printFailure(TextWriter& console) const {
-  if (failed_ == nullptr) return;
-  if (failed_->kind == OutputKind::kTextReport) {
+  if (!failed_) return;
+  const Output& output = outputs_[*failed_];
+  if (output.kind == OutputKind::kTextReport) {
     console.print<"Fout: cannot create file TOLLVANE.PRN\n">();
   } else {
-    console.print<"Error: cannot create file %s\n">(failed_->path);
+    console.print<"Error: cannot create file %s\n">(output.path);
   }
 }
 

@@ -4,11 +4,13 @@
 // of them is emptied, so that a run that is refused changes no file that
 // existed. The locks are held until the object is destroyed at the end of
 // the run, so that no other run empties a file this run has announced.
-// Nothing here prints: the create message of the output that failed is
-// printed by printFailure(), so that the steps may run on a worker.
+// The steps print nothing, so that they may run on a worker; the create
+// message of the output that one failed at is printed by printFailure().
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -62,11 +64,11 @@ class OutputFiles {
     std::unique_ptr<ByteSink> sink;
   };
 
-  // Remembers that `output` failed; returns false.
-  bool fail(const Output& output);
+  // Remembers that output `index` failed; returns false.
+  bool fail(std::size_t index);
 
   std::vector<Output> outputs_;
-  const Output* failed_ = nullptr;
+  std::optional<std::size_t> failed_;
 };
 
 }  // namespace tollvane

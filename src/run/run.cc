@@ -2,6 +2,7 @@
 #include "run/run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstddef>
 #include <cstdlib>
@@ -92,9 +93,9 @@ std::size_t countFromEnvironment(const char* name, std::size_t fallback) {
 
 // The workers of a run: TOLLVANE_THREADS of them, at most kMaxThreads, or
 // by default as many as it may use CPUs. Unless TOLLVANE_THREADS asks for
-// them, they are started only once the earlier list turns out longer than
-// one block of reads: starting threads costs more than they save on short
-// lists (511 lines: 1.39x the time of one worker on four, paired).
+// them, they are started only once the earlier list fills its first block
+// of reads: starting threads costs more than they save on short lists (511
+// lines: 1.39x the time of one worker on four, paired).
 class RunWorkers {
  public:
   RunWorkers() {
@@ -140,29 +141,39 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     }
     entryCount = earlier.entryCount;
   }
-  // The code index is made while the outputs are opened, checked and
+  // The codes are indexed while the outputs are opened, checked and
   // emptied: emptying the reports of a long list that a run before left
   // takes about as long (1M lines, paired: 0.92x the wall time of one step
-  // after the other). Every output is opened and locked before the later
-  // list is opened, and checked against the files the run reads before any
-  // output is emptied. The locks are held until the run ends, so that no
-  // other run empties a file this run has announced or is still writing.
-  // The index is dropped after the walk.
+  // after the other). The index has its memory first, and no output is
+  // emptied once indexing has failed: a run out of memory for the index
+  // leaves the files as they were, on several workers unless what fails is
+  // one of the short lists of put-off and repeated codes, which grow as the
+  // codes go in. Every output is opened and locked before the later list is
+  // opened, and checked against the files the run reads before any output
+  // is emptied. The locks are held until the run ends, so that no other run
+  // empties a file this run has announced or is still writing. The index
+  // is dropped after the walk.
   WorkerPool& pool = workers.started();
-  std::optional<CodeIndex> index;
+  std::optional<CodeIndex> index(std::in_place, entryCount);
   OutputFiles outputs;
   OpenedList laterOpened;
   bool outputsReady = false;
+  std::atomic<bool> indexFailed = false;
   pool.runEach(2, [&](std::size_t task) {
     if (task == 0) {
-      index.emplace(table, entryCount, findings.repeatedCodes(), &pool);
+      try {
+        index->add(table, findings.repeatedCodes(), &pool);
+      } catch (...) {
+        indexFailed = true;
+        throw;
+      }
       return;
     }
     if (!outputs.open(options, files)) return;
     laterOpened = files.openList(laterPath);
     std::vector<FileId> lists{earlierId};
     if (laterOpened.source) lists.push_back(laterOpened.id);
-    outputsReady = outputs.check(lists) && outputs.startWriting(files);
+    outputsReady = outputs.check(lists) && !indexFailed && outputs.startWriting(files);
   });
   // As after one step and then the other: a run that had no memory for the
   // index says only that, and the earlier list's findings come before an

@@ -76,12 +76,12 @@ TEST(EarlierList, GrowsTheTableBeyond511Entries) {
   EXPECT_STREQ(table[2001].code, "");
 }
 
-// A list of `lines` lines with short lines, lines without a price and, now
-// and then, a long line of two reads.
-std::string mixedList(int lines) {
+// A list of `lines` lines with short lines, lines without a price and, with
+// `longLines`, now and then a long line of two reads.
+std::string mixedList(int lines, bool longLines = true) {
   std::string bytes;
   for (int i = 1; i <= lines; ++i) {
-    if (i % 997 == 0) {
+    if (longLines && i % 997 == 0) {
       bytes += std::string(200, 'L') + "\r\n";
     } else if (i % 7 == 0) {
       bytes += "S" + std::to_string(i) + "\r\n";
@@ -93,19 +93,26 @@ std::string mixedList(int lines) {
 }
 
 TEST(EarlierList, ScansBlocksOnTheWorkersIntoTheSlotsOfOneThread) {
-  // Lists of one block, a block and a read, several groups of blocks and a
-  // last group that is not full: every slot as scanning each read in turn
-  // fills it, on any pool, and the pool is asked for only once the list is
-  // longer than one block.
-  for (const int lines : {2048, 2049, 4096, 5000, 20000}) {
-    SCOPED_TRACE(std::to_string(lines) + " lines");
-    const std::string bytes = mixedList(lines);
-    std::vector<ShareRecord> expected(1);
+  // Lists of exactly one block of reads, a block and a read, a block and a
+  // full group of two or four workers, and lines of two reads across block
+  // ends: every slot as scanning each read in turn fills it, on any pool,
+  // and the pool is asked for only once the first block is full.
+  struct Size {
+    int lines;
+    bool longLines;
+  };
+  for (const Size size : {Size{2048, false}, Size{2049, false}, Size{3 * 2048, false}, Size{5 * 2048, false},
+                          Size{5000, true}, Size{20000, true}}) {
+    SCOPED_TRACE(std::to_string(size.lines) + " lines");
+    const std::string bytes = mixedList(size.lines, size.longLines);
+    // Zero-filled records, as the table's slots start.
+    std::vector<ShareRecord> expected(1, ShareRecord{});
     LineReader reads(sourceOf(bytes, 4096));
     while (reads.readLine() == ReadStatus::kLine) {
-      ShareRecord& entry = expected.emplace_back();
+      ShareRecord& entry = expected.emplace_back(ShareRecord{});
       scanAndTrimQuoteLine(reads.text(), entry.code, entry.name, entry.earlierPrice);
     }
+    expected.push_back(ShareRecord{});  // the slot behind the last stays empty
     for (const unsigned threads : {0u, 1u, 2u, 4u}) {
       SCOPED_TRACE(threads == 0 ? "without workers" : std::to_string(threads) + " workers");
       WorkerPool pool(std::max(threads, 1u));
@@ -118,13 +125,10 @@ TEST(EarlierList, ScansBlocksOnTheWorkersIntoTheSlotsOfOneThread) {
             return pool;
           });
       ASSERT_TRUE(result.readOk);
-      ASSERT_EQ(result.entryCount, expected.size() - 1);
-      EXPECT_EQ(asked, threads == 0 || result.entryCount <= 2048 ? 0 : 1);
+      ASSERT_EQ(result.entryCount, expected.size() - 2);
+      EXPECT_EQ(asked, threads == 0 || result.entryCount < 2048 ? 0 : 1);
       for (std::size_t slot = 1; slot < expected.size(); ++slot) {
-        const ShareRecord& got = table[slot];
-        ASSERT_STREQ(got.code, expected[slot].code) << "slot " << slot;
-        ASSERT_STREQ(got.name, expected[slot].name) << "slot " << slot;
-        ASSERT_EQ(got.earlierPrice, expected[slot].earlierPrice) << "slot " << slot;
+        ASSERT_EQ(std::memcmp(&table.slotGrowing(slot), &expected[slot], sizeof(ShareRecord)), 0) << "slot " << slot;
       }
     }
   }

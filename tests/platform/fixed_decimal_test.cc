@@ -90,7 +90,7 @@ std::string toCharsFixed(double value) {
   return std::string(out, std::to_chars(out, out + sizeof out, value, std::chars_format::fixed).ptr);
 }
 
-TEST(ShortestDecimal, IsTheShortestCheckedTextThatReadsBack) {
+TEST(ShortestDecimal, IsTheShortestPlainDecimalThatReadsBack) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {

@@ -118,10 +118,9 @@ TEST(TextWriter, WritesEveryNewlineAsCrLfAndNothingAtTheEnd) {
   EXPECT_EQ(out, "a\r\nbname\r\nwith newline|\r\n\r\n\r\n\r\nview\r\n\r\n7\r\n");
 }
 
-// CheckedText promises that the text holds no newline, and CheckedText says
-// whether it holds one, so the writer does not look for one: a newline it is
-// not told of goes out as it stands.
-TEST(TextWriter, WritesPlainAndCheckedTextAsTheyDescribeThemselves) {
+// CheckedText says whether the text holds a newline, so the writer does not
+// look for one: a newline it is not told of goes out as it stands.
+TEST(TextWriter, WritesCheckedTextAsItDescribesItself) {
   EXPECT_EQ(printed<"%s|%4s\n">(CheckedText{"a\nb"}, CheckedText{"\n"}), "a\nb|   \n\r\n");
   EXPECT_EQ(printed<"%s|%-4s|">(CheckedText{"a\nb", true}, CheckedText{"\n", true}), "a\r\nb|\r\n   |");
   EXPECT_EQ(printed<"%s|">(CheckedText{"a\nb", false}), "a\nb|");
