@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "lists/line_scan.h"
+#include "platform/text_template.h"
 #include "platform/read_block.h"
 
 namespace tollvane {
@@ -21,7 +22,8 @@ struct LaterLine {
   std::uint8_t nameLength;
   bool nameHasNewline;
 
-  std::string_view nameText() const { return {name, nameLength}; }
+  // The name and its newline fact as one print argument.
+  CheckedText nameText() const { return {{name, nameLength}, nameHasNewline}; }
 };
 
 // Scans the read `text` over `line`, the line read before it: what a short

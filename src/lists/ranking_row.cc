@@ -4,7 +4,7 @@
 namespace tollvane {
 
 RankingRow makeRankingRow(std::uint32_t laterRank, const LaterLine& line, CodeIndex::Match match) {
-  const CheckedText name{line.nameText(), line.nameHasNewline};
+  const CheckedText name = line.nameText();
   // The row is returned as it is made, so that its texts are not copied.
   if (match.slot == 0) {
     return RankingRow{laterRank,

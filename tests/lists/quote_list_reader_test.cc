@@ -201,8 +201,8 @@ TEST(LaterList, KeepsWhatAShortLineDoesNotReachFromThePreviousLine) {
     EXPECT_EQ(walk.line().price, e.price);
     // What the scan tells about the name, which the reports rely on instead
     // of a search of their own.
-    EXPECT_EQ(walk.line().nameText(), e.name);
-    EXPECT_EQ(walk.line().nameHasNewline, std::strchr(e.name, '\n') != nullptr);
+    EXPECT_EQ(walk.line().nameText().text, e.name);
+    EXPECT_EQ(walk.line().nameText().hasNewline, std::strchr(e.name, '\n') != nullptr);
   }
   EXPECT_EQ(walk.advance(), ReadStatus::kEnd);
 }
