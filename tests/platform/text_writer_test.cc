@@ -46,13 +46,20 @@ std::string crlf(std::string_view text) {
   return out;
 }
 
-// What one print writes.
+// What one print writes. It is printed twice: into a buffer with room for
+// it, and byte by byte across flushes, which is the writer's other route;
+// both must give the same bytes.
 template <TemplateLiteral kLiteral, typename... Args>
 std::string printed(Args... args) {
   std::string out;
   TextWriter writer(std::make_unique<MemorySink>(out));
   writer.print<kLiteral>(args...);
   writer.close();
+  std::string acrossFlushes;
+  TextWriter small(std::make_unique<MemorySink>(acrossFlushes), {.bufferSize = 1});
+  small.print<kLiteral>(args...);
+  small.close();
+  EXPECT_EQ(acrossFlushes, out) << "across flushes";
   return out;
 }
 
