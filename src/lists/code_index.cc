@@ -118,7 +118,8 @@ CodeIndex::CodeIndex(std::size_t entryCount, std::uint64_t seed)
 
 // The buckets come zero-filled, that is empty, from the kernel. With fewer
 // than four buckets for each entry, every page of them gets codes (about 40
-// or more), so the kernel backs all of the pages at once.
+// or more), so the kernel backs all of a share's pages at once (without it,
+// paired: 1M lines 1.31x the wall time, 100k 1.00x).
 //
 // Each worker goes through all the codes in slot order and inserts those
 // whose home bucket is in its share of the buckets, so that of equal codes,
