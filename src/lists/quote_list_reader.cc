@@ -17,6 +17,11 @@ namespace {
 // worker; every block but the last is full.
 struct ReadGroup {
   static constexpr std::size_t kBlockReads = 2048;
+  // Blocks of a group for each worker. The read of the next group is one
+  // more task beside the scans; with a few blocks for each worker, no
+  // worker waits long for the one that has the most to do (1M lines and a
+  // short later list, paired: 0.92x the wall time of one block each).
+  static constexpr std::size_t kBlocksPerWorker = 4;
   std::vector<ReadBlock> blocks;
   std::size_t filled = 0;     // blocks filled by the last read()
   std::size_t firstSlot = 0;  // the slot of the first read
@@ -65,7 +70,8 @@ EarlierListResult readEarlierList(LineReader& list, ShareTable& table, const std
   // of reading a group and then scanning it).
   std::optional<WorkerPool> alone;
   WorkerPool& pool = workers ? workers() : alone.emplace(1);
-  ReadGroup next(pool.threads());
+  const std::size_t groupBlocks = pool.threads() * ReadGroup::kBlocksPerWorker;
+  ReadGroup next(groupBlocks);
   for (;;) {
     const bool more = current.status == ReadStatus::kLine;
     pool.runEach(current.filled + 1, [&](std::size_t task) {
@@ -79,7 +85,7 @@ EarlierListResult readEarlierList(LineReader& list, ShareTable& table, const std
     count += next.reads;
     if (count > 0) table.slotGrowing(count);
     std::swap(current, next);
-    while (next.blocks.size() < pool.threads()) next.blocks.emplace_back(ReadGroup::kBlockReads);
+    while (next.blocks.size() < groupBlocks) next.blocks.emplace_back(ReadGroup::kBlockReads);
   }
 }
 

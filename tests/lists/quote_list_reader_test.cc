@@ -94,15 +94,17 @@ std::string mixedList(int lines, bool longLines = true) {
 
 TEST(EarlierList, ScansBlocksOnTheWorkersIntoTheSlotsOfOneThread) {
   // Lists of exactly one block of reads, a block and a read, a block and a
-  // full group of two or four workers, and lines of two reads across block
-  // ends: every slot as scanning each read in turn fills it, on any pool,
-  // and the pool is asked for only once the first block is full.
+  // full group of one, two or four workers (four, eight or sixteen blocks),
+  // a read beyond that, and lines of two reads across block ends: every
+  // slot as scanning each read in turn fills it, on any pool, and the pool
+  // is asked for only once the first block is full.
   struct Size {
     int lines;
     bool longLines;
   };
   for (const Size size : {Size{2048, false}, Size{2049, false}, Size{3 * 2048, false}, Size{5 * 2048, false},
-                          Size{5000, true}, Size{20000, true}}) {
+                          Size{9 * 2048, false}, Size{17 * 2048, false}, Size{17 * 2048 + 1, false},
+                          Size{5000, true}, Size{20000, true}, Size{40000, true}}) {
     SCOPED_TRACE(std::to_string(size.lines) + " lines");
     const std::string bytes = mixedList(size.lines, size.longLines);
     // Zero-filled records, as the table's slots start.
@@ -139,17 +141,19 @@ TEST(EarlierList, ScansBlocksOnTheWorkersIntoTheSlotsOfOneThread) {
 }
 
 TEST(EarlierList, ReportsAReadError) {
-  // In the first block, and on the workers in a later group, while the group
-  // before it is scanned.
-  const std::string longList = mixedList(12000);
+  // In the first block, and on the workers in the second group and in a
+  // later one, each while the group before it is scanned.
+  const std::string longList = mixedList(40000);
   struct Case {
     std::string bytes;
     std::size_t failAfter;
   };
-  const Case cases[] = {{quoteLine("A", "B", "1") + quoteLine("C", "D", "2"), 40}, {longList, longList.size() / 2}};
+  const Case cases[] = {{quoteLine("A", "B", "1") + quoteLine("C", "D", "2"), 40},
+                        {longList, longList.size() / 8},
+                        {longList, longList.size() * 7 / 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failAfter);
-    for (const unsigned threads : {1u, 4u}) {
+    for (const unsigned threads : {1u, 2u, 4u}) {
       WorkerPool pool(threads);
       ShareTable table;
       LineReader list(std::make_unique<testing::MemorySource>(c.bytes, 5, c.failAfter));
