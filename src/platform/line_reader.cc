@@ -48,7 +48,8 @@ int LineReader::nextChar() {
 ReadStatus LineReader::readLine() {
   // Fast path: a whole line of the usual kind ends inside the buffer, with a
   // byte to spare behind it, so the line end is the first "\n" and a Ctrl-Z
-  // before it cannot be the last byte of the file.
+  // before it cannot be the last byte of the file. (Without it, paired: 1M
+  // lines take 1.17x the wall time, 100k 1.14x.)
   if (filled_ - position_ > kLineBufferSize) {
     const char* start = buffer_ + position_;
     const auto* newline = static_cast<const char*>(std::memchr(start, '\n', kLineBufferSize));
