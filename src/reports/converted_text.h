@@ -2,6 +2,7 @@
 // converted for the page or the CSV), where most names need no change at all.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -31,11 +32,7 @@ template <std::size_t BufferSize, typename Convert>
 ConvertedText<BufferSize> convertText(std::string_view text, const std::array<bool, 256>& unchangedBytes,
                                       Convert convert) {
   ConvertedText<BufferSize> converted;
-  // No early exit: for the short texts of a list, a test per byte costs
-  // more than it saves.
-  bool plain = true;
-  for (const char c : text) plain &= unchangedBytes[static_cast<unsigned char>(c)];
-  if (plain) {
+  if (std::all_of(text.begin(), text.end(), [&](char c) { return unchangedBytes[static_cast<unsigned char>(c)]; })) {
     converted.unchanged = text.data();
     converted.size = text.size();
   } else {
