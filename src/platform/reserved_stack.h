@@ -6,6 +6,15 @@
 
 namespace tollvane {
 
+// The stack of each thread of a run: the console writer's buffer and the
+// deepest call chain, exception unwinding included, with room to spare. The
+// sanitizers make every frame several times larger.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr std::size_t kRunStackBytes = std::size_t{4} << 20;
+#else
+inline constexpr std::size_t kRunStackBytes = std::size_t{512} << 10;
+#endif
+
 // Calls `function(argument)` on a thread whose stack of `bytes` is mapped
 // before the call and returns its result, or nullopt when the stack cannot be
 // mapped. Nothing the function does needs the stack to grow, so a limit on

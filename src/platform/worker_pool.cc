@@ -5,18 +5,39 @@
 #include <sched.h>
 
 #include <exception>
-#include <system_error>
+#include <new>
+
+#include "platform/reserved_stack.h"
 
 namespace tollvane {
 
+// The helpers' stacks are as small as the run's own: with the default of
+// the stack limit (8 MiB) each, three helpers took 24 MiB of a limit on
+// address space or data that a run on one worker has for its lists. The
+// room for every helper is had first, so that no helper has started when
+// memory runs short.
 WorkerPool::WorkerPool(unsigned threads) {
-  for (unsigned i = 1; i < threads; ++i) {
-    try {
-      helpers_.emplace_back([this] { serve(); });
-    } catch (const std::system_error&) {
-      break;
+  if (threads <= 1) return;
+  try {
+    helpers_.reserve(threads - 1);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  pthread_attr_t attributes;
+  if (::pthread_attr_init(&attributes) != 0) return;
+  if (::pthread_attr_setstacksize(&attributes, kRunStackBytes) == 0) {
+    for (unsigned i = 1; i < threads; ++i) {
+      pthread_t helper;
+      if (::pthread_create(&helper, &attributes, &WorkerPool::serveOn, this) != 0) break;
+      helpers_.push_back(helper);
     }
   }
+  ::pthread_attr_destroy(&attributes);
+}
+
+void* WorkerPool::serveOn(void* pool) {
+  static_cast<WorkerPool*>(pool)->serve();
+  return nullptr;
 }
 
 WorkerPool::~WorkerPool() {
@@ -27,7 +48,7 @@ WorkerPool::~WorkerPool() {
     stopping_ = true;
   }
   queued_.notify_all();
-  for (std::thread& helper : helpers_) helper.join();
+  for (const pthread_t helper : helpers_) ::pthread_join(helper, nullptr);
 }
 
 void WorkerPool::submit(Job& job) {

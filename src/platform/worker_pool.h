@@ -4,12 +4,13 @@
 // through the same code as a pool of four.
 #pragma once
 
+#include <pthread.h>
+
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace tollvane {
@@ -26,9 +27,9 @@ class WorkerPool {
   };
 
   // Starts `threads` - 1 helper threads, the caller's thread being the
-  // last worker. Where the system refuses a thread (a limit on processes or
-  // on memory for its stack), the pool keeps the ones it has got, down to
-  // none.
+  // last worker, each on a stack of kRunStackBytes, as the run's own thread.
+  // Where the system refuses a thread (a limit on processes or on memory for
+  // its stack), the pool keeps the ones it has got, down to none.
   explicit WorkerPool(unsigned threads);
   // Runs every job still queued, then stops the helpers.
   ~WorkerPool();
@@ -52,6 +53,7 @@ class WorkerPool {
 
  private:
   void serve();
+  static void* serveOn(void* pool);
   // Takes the oldest job from a queue that holds one.
   Job& takeJob();
 
@@ -61,7 +63,7 @@ class WorkerPool {
   std::condition_variable ran_;
   std::deque<Job*> jobs_;
   bool stopping_ = false;
-  std::vector<std::thread> helpers_;
+  std::vector<pthread_t> helpers_;
 };
 
 // The CPUs that this process may run on, at least 1.

@@ -16,15 +16,6 @@
 
 namespace {
 
-// The stack of the run: the console writer's buffer and the deepest call
-// chain, exception unwinding included, with room to spare. The sanitizers
-// make every frame several times larger.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kRunStackBytes = std::size_t{4} << 20;
-#else
-constexpr std::size_t kRunStackBytes = std::size_t{512} << 10;
-#endif
-
 // The run's memory message for when not even the console writer can be
 // made: without a stack for the run, or without room for the writer's
 // buffer. It goes out by a plain write.
@@ -72,7 +63,7 @@ int main(int argc, char** argv) {
   // tens of megabytes of address space that a limit would then miss.
   ::mallopt(M_ARENA_MAX, 1);
   Arguments arguments{argc, argv};
-  if (const std::optional<int> status = tollvane::callOnReservedStack(kRunStackBytes, runTool, &arguments)) {
+  if (const std::optional<int> status = tollvane::callOnReservedStack(tollvane::kRunStackBytes, runTool, &arguments)) {
     return *status;
   }
   return reportNoMemory();

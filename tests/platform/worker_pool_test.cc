@@ -4,13 +4,17 @@
 #include "platform/worker_pool.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <new>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/reserved_stack.h"
 
 namespace tollvane {
 namespace {
@@ -127,6 +131,36 @@ TEST(WorkerPool, RunEachRethrowsOnceEveryTaskHasRun) {
                             }),
                std::bad_alloc);
   EXPECT_EQ(ran.load(), 8);
+}
+
+TEST(WorkerPool, HelpersRunOnStacksAsSmallAsTheRuns) {
+  // The default stack of a thread is the stack limit, 8 MiB commonly: three
+  // such helpers would take 24 MiB of a limit on address space or data.
+  WorkerPool pool(4);
+  ASSERT_GT(pool.threads(), 1u) << "no helper could be started";
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> helpersSeen{0};
+  std::atomic<std::size_t> largest{0};
+  // Rounds until a helper has taken a task; each task waits a little so
+  // that the caller does not take them all.
+  for (int round = 0; round < 200 && helpersSeen.load() == 0; ++round) {
+    pool.runEach(pool.threads() * 2, [&](std::size_t) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (std::this_thread::get_id() == caller) return;
+      pthread_attr_t attributes;
+      std::size_t size = 0;
+      if (::pthread_getattr_np(::pthread_self(), &attributes) != 0) return;
+      ::pthread_attr_getstacksize(&attributes, &size);
+      ::pthread_attr_destroy(&attributes);
+      helpersSeen.fetch_add(1);
+      std::size_t seen = largest.load();
+      while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+      }
+    });
+  }
+  ASSERT_GT(helpersSeen.load(), 0) << "no task ran on a helper";
+  EXPECT_GE(largest.load(), kRunStackBytes);
+  EXPECT_LT(largest.load(), kRunStackBytes + (std::size_t{1} << 20));
 }
 
 }  // namespace
