@@ -17,11 +17,6 @@ namespace {
 // worker; every block but the last is full.
 struct ReadGroup {
   static constexpr std::size_t kBlockReads = 2048;
-  // Blocks of a group for each worker. The read of the next group is one
-  // more task beside the scans; with a few blocks for each worker, no
-  // worker waits long for the one that has the most to do (1M lines and a
-  // short later list, paired: 0.92x the wall time of one block each).
-  static constexpr std::size_t kBlocksPerWorker = 4;
   std::vector<ReadBlock> blocks;
   std::size_t filled = 0;     // blocks filled by the last read()
   std::size_t firstSlot = 0;  // the slot of the first read
@@ -58,6 +53,9 @@ EarlierListResult readEarlierList(LineReader& list, ShareTable& table, const std
   ReadGroup current(1);
   current.read(list, 1);
   std::size_t count = current.reads;
+  // A read error ends the run, so nothing is scanned or allocated after it:
+  // a run out of memory then would report that instead of the error.
+  if (current.status == ReadStatus::kError) return {false, count};
   // The table grows before anything is scanned into it, since growing may
   // move its slots.
   if (count > 0) table.slotGrowing(count);
@@ -70,8 +68,7 @@ EarlierListResult readEarlierList(LineReader& list, ShareTable& table, const std
   // of reading a group and then scanning it).
   std::optional<WorkerPool> alone;
   WorkerPool& pool = workers ? workers() : alone.emplace(1);
-  const std::size_t groupBlocks = pool.threads() * ReadGroup::kBlocksPerWorker;
-  ReadGroup next(groupBlocks);
+  ReadGroup next(pool.threads());
   for (;;) {
     const bool more = current.status == ReadStatus::kLine;
     pool.runEach(current.filled + 1, [&](std::size_t task) {
@@ -83,9 +80,12 @@ EarlierListResult readEarlierList(LineReader& list, ShareTable& table, const std
     });
     if (!more) return {current.status == ReadStatus::kEnd, count};
     count += next.reads;
+    if (next.status == ReadStatus::kError) return {false, count};
     if (count > 0) table.slotGrowing(count);
     std::swap(current, next);
-    while (next.blocks.size() < groupBlocks) next.blocks.emplace_back(ReadGroup::kBlockReads);
+    // Blocks for a group after this one, unless the list has ended.
+    if (current.status != ReadStatus::kLine) continue;
+    while (next.blocks.size() < pool.threads()) next.blocks.emplace_back(ReadGroup::kBlockReads);
   }
 }
 

@@ -27,7 +27,8 @@ struct EarlierListResult {
 // the calling thread, the others on the workers of the pool that `workers`
 // gives, which is asked for once the first block is full;
 // without `workers`, all on the calling thread. While one group of blocks,
-// one for each worker, is scanned, a worker reads the next.
+// one for each worker, is scanned, a worker reads the next. A read that
+// fails ends it at once, the reads before it not all scanned.
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table,
                                   const std::function<WorkerPool&()>& workers = {});
 

@@ -93,8 +93,8 @@ std::string mixedList(int lines, bool longLines = true) {
 }
 
 TEST(EarlierList, ScansBlocksOnTheWorkersIntoTheSlotsOfOneThread) {
-  // Lists of exactly one block of reads, a block and a read, a block and a
-  // full group of one, two or four workers (four, eight or sixteen blocks),
+  // Lists of exactly one block of reads, a block and a read, a block and
+  // one or several full groups of one, two or four workers (a block each),
   // a read beyond that, and lines of two reads across block ends: every
   // slot as scanning each read in turn fills it, on any pool, and the pool
   // is asked for only once the first block is full.
