@@ -2,7 +2,6 @@
 #include "run/run.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cstddef>
 #include <cstdlib>
@@ -144,36 +143,30 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   // The codes are indexed while the outputs are opened, checked and
   // emptied: emptying the reports of a long list that a run before left
   // takes about as long (1M lines, paired: 0.92x the wall time of one step
-  // after the other). The index has its memory first, and no output is
-  // emptied once indexing has failed: a run out of memory for the index
-  // leaves the files as they were, on several workers unless what fails is
-  // one of the short lists of put-off and repeated codes, which grow as the
-  // codes go in. Every output is opened and locked before the later list is
-  // opened, and checked against the files the run reads before any output
-  // is emptied. The locks are held until the run ends, so that no other run
-  // empties a file this run has announced or is still writing. The index
-  // is dropped after the walk.
+  // after the other). The index has its memory first: a run without memory
+  // for it leaves the files as they were. What indexing needs beyond that
+  // is little; should even that fail, the outputs are emptied all the same,
+  // on any number of workers, so that the files a failed run leaves do not
+  // depend on how many it had. Every output is opened and locked before the
+  // later list is opened, and checked against the files the run reads
+  // before any output is emptied. The locks are held until the run ends, so
+  // that no other run empties a file this run has announced or is still
+  // writing. The index is dropped after the walk.
   WorkerPool& pool = workers.started();
   std::optional<CodeIndex> index(std::in_place, entryCount);
   OutputFiles outputs;
   OpenedList laterOpened;
   bool outputsReady = false;
-  std::atomic<bool> indexFailed = false;
   pool.runEach(2, [&](std::size_t task) {
     if (task == 0) {
-      try {
-        index->add(table, findings.repeatedCodes(), &pool);
-      } catch (...) {
-        indexFailed = true;
-        throw;
-      }
+      index->add(table, findings.repeatedCodes(), &pool);
       return;
     }
     if (!outputs.open(options, files)) return;
     laterOpened = files.openList(laterPath);
     std::vector<FileId> lists{earlierId};
     if (laterOpened.source) lists.push_back(laterOpened.id);
-    outputsReady = outputs.check(lists) && !indexFailed && outputs.startWriting(files);
+    outputsReady = outputs.check(lists) && outputs.startWriting(files);
   });
   // As after one step and then the other: a run that had no memory for the
   // index says only that, and the earlier list's findings come before an
