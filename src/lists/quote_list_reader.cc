@@ -2,6 +2,7 @@
 // line by line.
 #include "lists/quote_list_reader.h"
 
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -23,8 +24,15 @@ struct ReadGroup {
   std::size_t reads = 0;
   ReadStatus status = ReadStatus::kLine;
 
-  explicit ReadGroup(std::size_t blockCount) {
-    while (blocks.size() < blockCount) blocks.emplace_back(kBlockReads);
+  explicit ReadGroup(std::size_t blockCount) { grow(blockCount); }
+  // Adds blocks up to `blockCount`. Where memory runs short the group keeps
+  // the blocks it has, at least one: fewer blocks only mean more groups.
+  void grow(std::size_t blockCount) {
+    try {
+      while (blocks.size() < blockCount) blocks.emplace_back(kBlockReads);
+    } catch (const std::bad_alloc&) {
+      if (blocks.empty()) throw;
+    }
   }
   // Reads until every block is full or a read does not return kLine.
   void read(LineReader& list, std::size_t slot) {
@@ -85,7 +93,7 @@ EarlierListResult readEarlierList(LineReader& list, ShareTable& table, const std
     std::swap(current, next);
     // Blocks for a group after this one, unless the list has ended.
     if (current.status != ReadStatus::kLine) continue;
-    while (next.blocks.size() < pool.threads()) next.blocks.emplace_back(ReadGroup::kBlockReads);
+    next.grow(pool.threads());
   }
 }
 

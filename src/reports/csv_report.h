@@ -4,6 +4,7 @@
 // line matched, in earlier-list order.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -34,6 +35,13 @@ class CsvReport final {
   // Line ends of the templates are CR LF; a line end inside a name stays
   // one LF inside its quoted field.
   static constexpr TextWriterOptions kWriterOptions{.translateArgumentNewlines = false};
+  // The same with room for `rowCount` usual lines (about 70 bytes each) at
+  // once, and at least the usual buffer.
+  static constexpr TextWriterOptions writerOptionsFor(std::size_t rowCount) {
+    TextWriterOptions options = kWriterOptions;
+    options.bufferSize = std::max<std::size_t>(options.bufferSize, rowCount * 96);
+    return options;
+  }
 
   // Writes the CSV to `sink`.
   explicit CsvReport(std::unique_ptr<ByteSink> sink);

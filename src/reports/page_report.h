@@ -7,6 +7,7 @@
 // the walk and the summary last; a style rule shows the summary first.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -81,14 +82,20 @@ inline bool fitsJsonNumber(std::string_view text) {
 // and appended in list order: the HTML of those among the first rows, and
 // the data of every row.
 struct PageRows {
-  TextWriter firstRows{TextWriterOptions{.bufferSize = 4096}};
-  TextWriter data{TextWriterOptions{.bufferSize = 64 * 1024}};
+  // The rows that the page shows as HTML for readers without scripts.
+  static constexpr std::uint32_t kFirstRows = 200;
+  // Room for `rowCount` usual rows at once (about 60 bytes of data each, and
+  // about 100 of HTML for each of the first rows), and at least a little.
+  explicit PageRows(std::size_t rowCount = 0)
+      : firstRows(TextWriterOptions{.bufferSize = std::max<std::size_t>(4096, std::min<std::size_t>(rowCount, kFirstRows) * 160)}),
+        data(TextWriterOptions{.bufferSize = std::max<std::size_t>(64 * 1024, rowCount * 96)}) {}
+  TextWriter firstRows;
+  TextWriter data;
 };
 
 class PageReport final {
  public:
-  // The rows that the page shows as HTML for readers without scripts.
-  static constexpr std::uint32_t kFirstRows = 200;
+  static constexpr std::uint32_t kFirstRows = PageRows::kFirstRows;
 
   // Writes the page to `sink`. The dates are the date values of the two
   // lists; `entryCount` is the number of earlier-list lines.

@@ -1,6 +1,9 @@
 // Creating, feeding and closing the page and the CSV of a run.
 #include "run/extra_files.h"
 
+#include <deque>
+#include <new>
+
 #include <algorithm>
 #include <vector>
 
@@ -27,9 +30,9 @@ void ExtraFiles::writeHeads() {
   if (csv_) csv_->writeHead();
 }
 
-void ExtraFiles::prepare(ExtraRows& rows) const {
-  if (page_ && !rows.page) rows.page.emplace();
-  if (csv_ && !rows.csv) rows.csv.emplace(CsvReport::kWriterOptions);
+void ExtraFiles::prepare(ExtraRows& rows, std::size_t rowCount) const {
+  if (page_ && !rows.page) rows.page.emplace(rowCount);
+  if (csv_ && !rows.csv) rows.csv.emplace(CsvReport::writerOptionsFor(rowCount));
 }
 
 void ExtraFiles::formatRow(ExtraRows& rows, const RankingRow& row) const {
@@ -54,10 +57,16 @@ void ExtraFiles::writeDropped(const ShareTable& table, const CodeIndex& index, s
                               WorkerPool& pool) {
   if (!page_ && !csv_) return;
   // Each worker takes a part of this many slots at a time; the parts are
-  // written in slot order.
+  // written in slot order. A part has room for all its slots at once; where
+  // memory runs short there are fewer parts than workers.
   constexpr std::size_t kSlotsPerPart = 16384;
-  std::vector<ExtraRows> parts(pool.threads());
-  for (ExtraRows& part : parts) prepare(part);
+  std::deque<ExtraRows> parts;
+  try {
+    while (parts.size() < pool.threads()) prepare(parts.emplace_back(), kSlotsPerPart);
+  } catch (const std::bad_alloc&) {
+    if (parts.size() <= 1) throw;
+    parts.pop_back();
+  }
   for (std::size_t first = 1; first <= entryCount; first += kSlotsPerPart * parts.size()) {
     pool.runEach(parts.size(), [&](std::size_t p) {
       const std::size_t begin = first + p * kSlotsPerPart;

@@ -11,9 +11,21 @@
 
 namespace tollvane {
 
-// A block of later-list lines and what each output gets from them.
+// A block of later-list lines and what each output gets from them. The
+// reports' buffers have room for the usual rows of a whole block (a text row
+// takes 65 bytes, an HTML row about 425), so that a block has its memory
+// when the walk begins, where a shortage only means fewer blocks, rather
+// than when it is made.
 struct LaterListWalk::Block final : WorkerPool::Job {
-  Block(LaterListWalk& owner, std::size_t lineCount) : walk(owner), reads(lineCount), lines(lineCount) {}
+  static constexpr std::size_t kTextRowBytes = 96;
+  static constexpr std::size_t kHtmlRowBytes = 512;
+
+  Block(LaterListWalk& owner, std::size_t lineCount)
+      : walk(owner),
+        reads(lineCount),
+        lines(lineCount),
+        textReport(TextWriterOptions{.bufferSize = lineCount * kTextRowBytes}),
+        htmlReport(TextWriterOptions{.bufferSize = lineCount * kHtmlRowBytes}) {}
   void run() override { walk.make(*this); }
 
   LaterListWalk& walk;
@@ -24,8 +36,8 @@ struct LaterListWalk::Block final : WorkerPool::Job {
   std::vector<LaterLine> lines;
   // The read number of the first read.
   std::uint32_t firstRank = 0;
-  TextWriter textReport{TextWriterOptions{.bufferSize = 64 * 1024}};
-  TextWriter htmlReport{TextWriterOptions{.bufferSize = 256 * 1024}};
+  TextWriter textReport;
+  TextWriter htmlReport;
   ExtraRows extra;
   // Recorded from 1 in each block.
   TopMovers movers;
@@ -44,7 +56,7 @@ LaterListWalk::LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutp
   for (unsigned i = 0; i < 2 * pool_.threads(); ++i) {
     try {
       auto block = std::make_unique<Block>(*this, blockLines_);
-      outputs_.extraFiles.prepare(block->extra);
+      outputs_.extraFiles.prepare(block->extra, blockLines_);
       blocks_.push_back(std::move(block));
     } catch (const std::bad_alloc&) {
       if (blocks_.empty()) throw;

@@ -250,6 +250,60 @@ TEST(Limits, AMemoryLimitEndsWithACompleteRunOrOneMessage) {
   }
 }
 
+// Four workers need little more memory than one: each helper has a stack
+// of half a megabyte, and the walk's blocks and the earlier list's read
+// groups get their memory before they are used, where a shortage only means
+// fewer of them. So from a few megabytes above the smallest limit under
+// which one worker completes, four complete too, with the bytes of one
+// thread (the default stacks of 8 MiB made that 36 MiB for 50 000 lines).
+TEST(Limits, FourWorkersCompleteWhereOneDoesWithRoomForTheirStacks) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, so no run starts under such a limit";
+#endif
+  // Enough lines to start the threads and to fill the blocks of four.
+  TempDir dir;
+  numberedLists(dir, 20000);
+  const auto run = [&](const std::vector<std::string>& environment, int resource, rlim_t limit) {
+    testing::ToolOptions options;
+    options.environment = environment;
+    if (limit != 0) options.limits.push_back({resource, limit});
+    return runTool(dir.path(), kWithExtraFiles, options);
+  };
+  ASSERT_EQ(run(kOneThread, RLIMIT_AS, 0).standardOutput, kAllCreated);
+  const std::vector<std::string> expected = outputsIn(dir);
+  const std::vector<std::string> fourWorkers = {"TOLLVANE_THREADS=4", "TOLLVANE_BLOCK_LINES"};
+  constexpr rlim_t kStep = rlim_t{64} << 10;
+  // The stacks of three helpers, with room to spare.
+  constexpr rlim_t kRoomForHelpers = rlim_t{2} << 20;
+  for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    SCOPED_TRACE(resource == RLIMIT_AS ? "address space" : "data");
+    rlimit current{};
+    ASSERT_EQ(::getrlimit(resource, &current), 0);
+    if (current.rlim_max != RLIM_INFINITY) {
+      GTEST_SKIP() << "this environment already has a hard limit on " << (resource == RLIMIT_AS ? "address space" : "data")
+                   << ", which the sweep could not raise";
+    }
+    // The smallest limit, in steps, under which one worker completes.
+    rlim_t high = rlim_t{1} << 24;
+    while (run(kOneThread, resource, high).exitStatus != 0) {
+      ASSERT_LT(high, rlim_t{1} << 32) << "no run completes under any limit";
+      high *= 2;
+    }
+    rlim_t low = 0;
+    while (high - low > kStep) {
+      const rlim_t middle = (low + high) / 2 / kStep * kStep;
+      (run(kOneThread, resource, middle).exitStatus == 0 ? high : low) = middle;
+    }
+    for (rlim_t limit = high + kRoomForHelpers; limit <= high + kRoomForHelpers + (rlim_t{12} << 20);
+         limit += 8 * kStep) {
+      SCOPED_TRACE(std::to_string(limit) + " bytes, one worker from " + std::to_string(high));
+      const testing::ToolResult result = run(fourWorkers, resource, limit);
+      ASSERT_EQ(result.standardOutput, kAllCreated);
+      ASSERT_TRUE(outputsIn(dir) == expected) << "the outputs differ from those of one thread";
+    }
+  }
+}
+
 TEST(Limits, AProcessLimitStillLetsTheRunComplete) {
   // With a limit of one process the tool cannot start a second thread; it
   // runs on its first one then. Root is exempt from the limit, so the tool
