@@ -87,7 +87,8 @@ struct PageRows {
   // Room for `rowCount` usual rows at once (about 60 bytes of data each, and
   // about 100 of HTML for each of the first rows), and at least a little.
   explicit PageRows(std::size_t rowCount = 0)
-      : firstRows(TextWriterOptions{.bufferSize = std::max<std::size_t>(4096, std::min<std::size_t>(rowCount, kFirstRows) * 160)}),
+      : firstRows(TextWriterOptions{
+            .bufferSize = std::max<std::size_t>(4096, std::min<std::size_t>(rowCount, kFirstRows) * 160)}),
         data(TextWriterOptions{.bufferSize = std::max<std::size_t>(64 * 1024, rowCount * 96)}) {}
   TextWriter firstRows;
   TextWriter data;

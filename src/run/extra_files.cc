@@ -1,10 +1,9 @@
 // Creating, feeding and closing the page and the CSV of a run.
 #include "run/extra_files.h"
 
+#include <algorithm>
 #include <deque>
 #include <new>
-
-#include <algorithm>
 #include <vector>
 
 #include "lists/dropped_lines.h"
