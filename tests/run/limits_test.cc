@@ -129,6 +129,34 @@ std::vector<std::string> outputsIn(const TempDir& dir) {
   return files;
 }
 
+// Whether `resource` has a hard limit already, which a sweep could not
+// raise.
+bool hasHardLimit(int resource) {
+  rlimit current{};
+  return ::getrlimit(resource, &current) != 0 || current.rlim_max != RLIM_INFINITY;
+}
+std::string hardLimitSkip(int resource) {
+  return std::string("this environment already has a hard limit on ") +
+         (resource == RLIMIT_AS ? "address space" : "data") + ", which the sweep could not raise";
+}
+
+// The smallest limit, in `step`s, under which `completes(limit)` holds (a
+// run completes), or 0 when none up to 4 GiB does.
+template <typename Completes>
+rlim_t smallestLimit(Completes completes, rlim_t step) {
+  rlim_t high = rlim_t{1} << 24;
+  while (!completes(high)) {
+    if (high >= rlim_t{1} << 32) return 0;
+    high *= 2;
+  }
+  rlim_t low = 0;
+  while (high - low > step) {
+    const rlim_t middle = (low + high) / 2 / step * step;
+    (completes(middle) ? high : low) = middle;
+  }
+  return high;
+}
+
 // Whatever the limit on address space or data, a run that reaches its entry
 // completes, with the outputs of a run on one thread, or prints one memory
 // message; below some limit the program cannot even be loaded, which ends
@@ -181,23 +209,9 @@ TEST(Limits, AMemoryLimitEndsWithACompleteRunOrOneMessage) {
     constexpr rlim_t kStep = 4096;
     for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
       SCOPED_TRACE(resource == RLIMIT_AS ? "address space" : "data");
-      rlimit current{};
-      ASSERT_EQ(::getrlimit(resource, &current), 0);
-      if (current.rlim_max != RLIM_INFINITY) {
-        GTEST_SKIP() << "this environment already has a hard limit on " << (resource == RLIMIT_AS ? "address space" : "data")
-                     << ", which the sweep could not raise";
-      }
-      // The smallest limit, in steps, under which a run completes.
-      rlim_t high = rlim_t{1} << 24;
-      while (run(resource, high).exitStatus != 0) {
-        ASSERT_LT(high, rlim_t{1} << 32) << "no run completes under any limit";
-        high *= 2;
-      }
-      rlim_t low = 0;
-      while (high - low > kStep) {
-        const rlim_t middle = (low + high) / 2 / kStep * kStep;
-        (run(resource, middle).exitStatus == 0 ? high : low) = middle;
-      }
+      if (hasHardLimit(resource)) GTEST_SKIP() << hardLimitSkip(resource);
+      const rlim_t high = smallestLimit([&](rlim_t limit) { return run(resource, limit).exitStatus == 0; }, kStep);
+      ASSERT_NE(high, 0u) << "no run completes under any limit";
       // Runs under `limit` and checks how the run ended. False when the
       // loader gave up, so that the program never reached its entry.
       int messages = 0;
@@ -277,23 +291,10 @@ TEST(Limits, FourWorkersCompleteWhereOneDoesWithRoomForTheirStacks) {
   constexpr rlim_t kRoomForHelpers = rlim_t{2} << 20;
   for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
     SCOPED_TRACE(resource == RLIMIT_AS ? "address space" : "data");
-    rlimit current{};
-    ASSERT_EQ(::getrlimit(resource, &current), 0);
-    if (current.rlim_max != RLIM_INFINITY) {
-      GTEST_SKIP() << "this environment already has a hard limit on " << (resource == RLIMIT_AS ? "address space" : "data")
-                   << ", which the sweep could not raise";
-    }
-    // The smallest limit, in steps, under which one worker completes.
-    rlim_t high = rlim_t{1} << 24;
-    while (run(kOneThread, resource, high).exitStatus != 0) {
-      ASSERT_LT(high, rlim_t{1} << 32) << "no run completes under any limit";
-      high *= 2;
-    }
-    rlim_t low = 0;
-    while (high - low > kStep) {
-      const rlim_t middle = (low + high) / 2 / kStep * kStep;
-      (run(kOneThread, resource, middle).exitStatus == 0 ? high : low) = middle;
-    }
+    if (hasHardLimit(resource)) GTEST_SKIP() << hardLimitSkip(resource);
+    const rlim_t high =
+        smallestLimit([&](rlim_t limit) { return run(kOneThread, resource, limit).exitStatus == 0; }, kStep);
+    ASSERT_NE(high, 0u) << "no run on one worker completes under any limit";
     for (rlim_t limit = high + kRoomForHelpers; limit <= high + kRoomForHelpers + (rlim_t{12} << 20);
          limit += 8 * kStep) {
       SCOPED_TRACE(std::to_string(limit) + " bytes, one worker from " + std::to_string(high));
