@@ -89,10 +89,6 @@ CodeIndex::Insertion CodeIndex::insert(const Key& key, std::size_t home, std::si
   return Insertion::kInserted;
 }
 
-CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::vector<RepeatedCode>* repeats,
-                     WorkerPool* pool)
-    : CodeIndex(table, entryCount, freshSeed(&table), repeats, pool) {}
-
 CodeIndex::CodeIndex(std::size_t entryCount) : CodeIndex(entryCount, freshSeed(&entryCount)) {}
 
 namespace {
@@ -106,12 +102,6 @@ std::size_t capacityFor(std::size_t entryCount) {
 }
 
 }  // namespace
-
-CodeIndex::CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed,
-                     std::vector<RepeatedCode>* repeats, WorkerPool* pool)
-    : CodeIndex(entryCount, seed) {
-  add(table, repeats, pool);
-}
 
 CodeIndex::CodeIndex(std::size_t entryCount, std::uint64_t seed)
     : buckets_(capacityFor(entryCount)), seed_(seed), entryCount_(entryCount) {}

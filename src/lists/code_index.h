@@ -26,25 +26,21 @@ class CodeIndex {
     std::size_t firstSlot;  // the slot that the code is found in
   };
 
-  // Indexes the codes of slots 1 to `entryCount`; of equal codes only the
-  // first, the one with the lowest slot number, is kept. Each entry keeps its
-  // slot's earlierPrice as it is now, which the walk over the later list
-  // leaves alone. The hash is keyed with a seed drawn for each index, so that
-  // no list can be made to collide in every run; what is found never
-  // depends on it. When `repeats` is given, every slot left out is appended
-  // to it, in slot order.
-  // The codes are indexed on the workers of `pool`, each taking the codes
-  // whose home bucket lies in its share of the buckets; without a pool, on
-  // the calling thread alone.
-  CodeIndex(const ShareTable& table, std::size_t entryCount, std::vector<RepeatedCode>* repeats = nullptr,
-            WorkerPool* pool = nullptr);
-  // The same with a given seed, for tests that need one bucket order.
-  CodeIndex(const ShareTable& table, std::size_t entryCount, std::uint64_t seed,
-            std::vector<RepeatedCode>* repeats = nullptr, WorkerPool* pool = nullptr);
-  // The same in two steps, so that the index has its memory before the
-  // codes go in: room for `entryCount` codes here, then add() puts in the
-  // table's, once.
+  // Room for `entryCount` codes, which add() then puts in, so that the index
+  // has its memory before the codes go in. The hash is keyed with a seed
+  // drawn for each index, so that no list can be made to collide in every
+  // run; what is found never depends on it.
   explicit CodeIndex(std::size_t entryCount);
+  // The same with a given seed, for tests that need one bucket order.
+  CodeIndex(std::size_t entryCount, std::uint64_t seed);
+
+  // Indexes the codes of slots 1 to entryCount of `table`, once; of equal
+  // codes only the first, the one with the lowest slot number, is kept. Each
+  // entry keeps its slot's earlierPrice as it is now, which the walk over the
+  // later list leaves alone. When `repeats` is given, every slot left out is
+  // appended to it, in slot order. The codes are indexed on the workers of
+  // `pool`, each taking the codes whose home bucket lies in its share of the
+  // buckets; without a pool, on the calling thread alone.
   void add(const ShareTable& table, std::vector<RepeatedCode>* repeats = nullptr, WorkerPool* pool = nullptr);
 
   // A code field as the table holds one: kCodeWidth characters and a
@@ -100,8 +96,6 @@ class CodeIndex {
   // and inserts nothing: kPastEnd.
   Insertion insert(const Key& key, std::size_t home, std::size_t end, std::size_t slot, double earlierPrice,
                    std::size_t& holder);
-
-  CodeIndex(std::size_t entryCount, std::uint64_t seed);
 
   ZeroBlock<Bucket> buckets_;
   std::uint64_t seed_ = 0;

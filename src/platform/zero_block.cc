@@ -90,7 +90,9 @@ void* grow(void* data, std::size_t oldBytes, std::size_t newBytes) {
 }
 
 // The small pages that hold the bytes: a block mapped in huge-page units
-// need not be backed beyond them.
+// need not be backed beyond them. One call backs them all instead of a page
+// fault at each (the code index's buckets, paired: without it 1M lines take
+// 1.31x the wall time, 100k 1.00x).
 void populate(void* data, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
   static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));

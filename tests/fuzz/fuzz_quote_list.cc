@@ -193,7 +193,8 @@ std::vector<ModelSlot> checkEarlierList(std::string_view list, unsigned selector
   check(table.size() > result.entryCount, [] { return "earlier list: the table is smaller than its entries"; });
 
   std::vector<CodeIndex::RepeatedCode> repeats;
-  const CodeIndex index(table, result.entryCount, &repeats);
+  CodeIndex index(result.entryCount);
+  index.add(table, &repeats);
   listCheck.addRepeatedCodes(repeats, table);
   listCheck.finish();
   const std::vector<std::size_t> lines = linesOfReads(reads);
@@ -325,7 +326,8 @@ void checkLaterFindings(const CollectedFindings& findings, const std::vector<std
 
 void checkLaterList(std::string_view list, unsigned selector, const std::vector<std::string>& reads,
                     ShareTable& table, const std::vector<ModelSlot>& earlier) {
-  const CodeIndex index(table, earlier.size() - 1);
+  CodeIndex index(earlier.size() - 1);
+  index.add(table);
   // The first earlier slot of each code.
   std::unordered_map<std::string, std::size_t> firstSlots;
   for (std::size_t slot = 1; slot < earlier.size(); ++slot) firstSlots.emplace(earlier[slot].code, slot);

@@ -28,7 +28,8 @@ TEST(CodeIndex, FindsTheFirstEqualCodeExactly) {
   ShareTable table;
   const char* codes[] = {"NSH", "nsh", " NSH", "HBH", "NSH", "", "\n", "ABCDEFGHIJ", "", "HBH"};
   for (std::size_t i = 0; i < std::size(codes); ++i) setCode(table, i + 1, codes[i]);
-  const CodeIndex index(table, std::size(codes));
+  CodeIndex index(std::size(codes));
+  index.add(table);
 
   struct Case {
     const char* code;
@@ -51,7 +52,8 @@ TEST(CodeIndex, TellsWhichSlotsItLeavesOutForARepeatedCode) {
   for (std::size_t i = 0; i < std::size(codes); ++i) setCode(table, i + 1, codes[i]);
   std::memcpy(table[9].code, "HBH\0XYZ", 7);
   std::vector<CodeIndex::RepeatedCode> repeats;
-  const CodeIndex index(table, 9, &repeats);
+  CodeIndex index(9);
+  index.add(table, &repeats);
   struct Repeat {
     std::size_t slot;
     std::size_t firstSlot;
@@ -70,7 +72,8 @@ TEST(CodeIndex, TellsWhichSlotsItLeavesOutForARepeatedCode) {
 
 TEST(CodeIndex, MatchesNothingInAnEmptyList) {
   ShareTable table;
-  const CodeIndex index(table, 0);
+  CodeIndex index(0);
+  index.add(table);
   EXPECT_EQ(index.find(Code("").field).slot, 0u);
   EXPECT_EQ(index.find(Code("A").field).slot, 0u);
 }
@@ -78,7 +81,8 @@ TEST(CodeIndex, MatchesNothingInAnEmptyList) {
 TEST(CodeIndex, IgnoresBytesBehindTheTerminator) {
   ShareTable table;
   std::memcpy(table[1].code, "AB\0XYZ", 6);
-  const CodeIndex index(table, 1);
+  CodeIndex index(1);
+  index.add(table);
   CodeIndex::CodeField field = "AB\0QQQ";
   EXPECT_EQ(index.find(field).slot, 1u);
 }
@@ -91,7 +95,8 @@ TEST(CodeIndex, CutsTheCodeAtItsFirstNulInEveryPlace) {
     std::memcpy(table[length + 1].code, "ABCDEFGHIJ", kCodeWidth);
     std::memset(table[length + 1].code + length, 0, 1);
   }
-  const CodeIndex index(table, kCodeWidth + 1);
+  CodeIndex index(kCodeWidth + 1);
+  index.add(table);
   for (std::size_t length = 0; length <= kCodeWidth; ++length) {
     SCOPED_TRACE(length);
     CodeIndex::CodeField field = {};
@@ -112,7 +117,8 @@ TEST(CodeIndex, IndexesLargeListsWithManyDuplicates) {
     table.slotGrowing(i);
     setCode(table, i, std::to_string(i % 30000).c_str());
   }
-  const CodeIndex index(table, count);
+  CodeIndex index(count);
+  index.add(table);
   for (std::size_t code : {0u, 1u, 29999u, 12345u}) {
     EXPECT_EQ(index.find(Code(std::to_string(code)).field).slot, code == 0 ? 30000u : code);
   }
@@ -168,7 +174,8 @@ TEST(CodeIndex, StructuredCodesSpreadOverTheBuckets) {
     }
     for (std::uint64_t seed : {0ULL, 1ULL, 0x9E3779B97F4A7C15ULL}) {
       SCOPED_TRACE(seed);
-      const CodeIndex index(table, kCount, seed);
+      CodeIndex index(kCount, seed);
+      index.add(table);
       // Random codes in a table this full reach about 15.
       EXPECT_LE(index.longestProbe(), 40u);
       // However the codes lie in the buckets, each is found at its first slot.
@@ -188,7 +195,8 @@ TEST(CodeIndex, FindsTheSameSlotsWhateverTheSeed) {
   }
   for (std::uint64_t seed : {0ULL, 7ULL, ~0ULL}) {
     SCOPED_TRACE(seed);
-    const CodeIndex index(table, count, seed);
+    CodeIndex index(count, seed);
+    index.add(table);
     for (std::size_t code = 0; code < 1600; ++code) {
       const std::size_t expected = code >= 1500 ? 0 : code == 0 ? 1500 : code;
       ASSERT_EQ(index.find(Code("C" + std::to_string(code)).field).slot, expected) << code;

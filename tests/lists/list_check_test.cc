@@ -45,7 +45,8 @@ std::vector<std::string> earlierFindings(const std::string& bytes, std::size_t c
   const EarlierListResult earlier = readEarlierList(reader, table);
   EXPECT_TRUE(earlier.readOk);
   std::vector<CodeIndex::RepeatedCode> repeats;
-  const CodeIndex index(table, earlier.entryCount, &repeats);
+  CodeIndex index(earlier.entryCount);
+  index.add(table, &repeats);
   check.addRepeatedCodes(repeats, table);
   check.finish();
   return sink.lines;

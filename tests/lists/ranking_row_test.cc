@@ -26,7 +26,8 @@ struct Fixture {
     line.price = price;
     line.nameLength = static_cast<std::uint8_t>(std::strlen(name));
     line.nameHasNewline = std::strchr(name, '\n') != nullptr;
-    const CodeIndex index(table, entryCount);
+    CodeIndex index(entryCount);
+    index.add(table);
     const RankingRow row = makeRankingRow(rank, line, index.find(line.code));
     if (row.matched()) table.markMatched(row.earlierRank);
     return row;
