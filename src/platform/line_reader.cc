@@ -45,29 +45,42 @@ int LineReader::nextChar() {
   return c;
 }
 
-ReadStatus LineReader::readLine() {
-  // Fast path: a whole line of the usual kind ends inside the buffer, with a
-  // byte to spare behind it, so the line end is the first "\n" and a Ctrl-Z
-  // before it cannot be the last byte of the file. (Without it, paired: 1M
-  // lines take 1.17x the wall time, 100k 1.14x.)
-  if (filled_ - position_ > kLineBufferSize) {
+// A whole line of the usual kind ends inside the buffer, with a byte to
+// spare behind it, so the line end is the first "\n" and a Ctrl-Z before it
+// cannot be the last byte of the file. Such a line is one read, copied
+// without a look at each byte. (Without this path, paired: 1M lines take
+// 1.17x the wall time, 100k 1.14x.)
+std::size_t LineReader::readLines(std::size_t most, char* bytes, std::uint32_t& used, std::uint32_t* ends) {
+  std::size_t count = 0;
+  while (count < most && filled_ - position_ > kLineBufferSize) {
     const char* start = buffer_ + position_;
     const auto* newline = static_cast<const char*>(std::memchr(start, '\n', kLineBufferSize));
-    if (newline != nullptr) {
-      const auto raw = static_cast<std::size_t>(newline - start);  // bytes before the "\n"
-      const std::size_t kept = raw > 0 && newline[-1] == '\r' ? raw - 1 : raw;
-      if (kept + 1 < kLineBufferSize) {
-        std::memcpy(line_, start, kept);
-        line_[kept] = '\n';
-        line_[kept + 1] = '\0';
-        // What a C string reader sees ends at the first NUL, if any.
-        const auto* nul = static_cast<const char*>(std::memchr(start, '\0', kept));
-        textLength_ = nul != nullptr ? static_cast<std::size_t>(nul - start) : kept + 1;
-        position_ += raw + 1;
-        if (observer_ != nullptr) [[unlikely]] observer_->onRead({line_, kept + 1});
-        return ReadStatus::kLine;
-      }
-    }
+    if (newline == nullptr) break;
+    const auto raw = static_cast<std::size_t>(newline - start);  // bytes before the "\n"
+    const std::size_t kept = raw > 0 && newline[-1] == '\r' ? raw - 1 : raw;
+    if (kept + 1 >= kLineBufferSize) break;
+    char* text = bytes + used;
+    std::memcpy(text, start, kept);
+    text[kept] = '\n';
+    // What a C string reader sees ends at the first NUL, if any.
+    const auto* nul = static_cast<const char*>(std::memchr(start, '\0', kept));
+    const std::size_t length = nul != nullptr ? static_cast<std::size_t>(nul - start) : kept + 1;
+    position_ += raw + 1;
+    if (observer_ != nullptr) [[unlikely]] observer_->onRead({text, kept + 1});
+    used += static_cast<std::uint32_t>(length);
+    ends[count++] = used;
+  }
+  return count;
+}
+
+ReadStatus LineReader::readLine() {
+  std::uint32_t used = 0;
+  std::uint32_t end = 0;
+  if (readLines(1, line_, used, &end) == 1) {
+    // A NUL in the line ends the C string there already.
+    line_[used] = '\0';
+    textLength_ = used;
+    return ReadStatus::kLine;
   }
 
   std::size_t length = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -41,6 +42,15 @@ class LineReader {
   // known without a scan of the line just copied. It holds at most one
   // newline, as its last character.
   std::string_view text() const { return {line_, textLength_}; }
+
+  // Reads whole lines of the usual kind that the buffer holds from the next
+  // read on, at most `most`, as readLine() would, but straight into a block:
+  // each read's text goes to `bytes` + `used`, which grows by its length,
+  // and its end to the next of `ends`. `bytes` needs kLineBufferSize bytes
+  // of room for each read. Returns the number of reads, 0 when the next
+  // read is not of that kind (it needs a refill, is long, or ends the list),
+  // for readLine() to make.
+  std::size_t readLines(std::size_t most, char* bytes, std::uint32_t& used, std::uint32_t* ends);
 
   // Tells `observer` of every later read that returns kLine; null tells
   // nobody. The observer must outlive the reader or be replaced first.

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/streams.h"
 
@@ -35,6 +37,51 @@ TEST(ReadBlock, KeepsEachReadsTextUntilFullOrTheEndOrAnError) {
   EXPECT_EQ(big.fill(failing), ReadStatus::kError);
   ASSERT_EQ(big.size(), 2u);
   EXPECT_EQ(big[1], "B\n");
+}
+
+// The reads of a block are those that readLine() makes one at a time, and
+// the observer is told of the same reads, wherever the reader's buffer and
+// the blocks begin and end: lines read straight into the block share the
+// fills with lines that take the reader's slow path (long ones, a CR LF split
+// by a refill, a Ctrl-Z at the end).
+TEST(ReadBlock, HoldsTheReadsThatReadLineMakesOneByOne) {
+  struct Log final : ReadObserver {
+    void onRead(std::string_view characters) override { reads.emplace_back(characters); }
+    std::vector<std::string> reads;
+  };
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) {
+    bytes += "C" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), ' ');
+    if (i % 97 == 0) bytes += std::string(1, '\0') + "after a NUL";
+    if (i % 211 == 0) bytes += std::string(150 + static_cast<std::size_t>(i % 7), 'L');
+    if (i % 53 == 0) bytes += "lone\rCR";
+    bytes += i % 5 == 0 ? "\n" : "\r\n";
+  }
+  bytes += "last\x1A";
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{1000}, std::size_t{65536}}) {
+    for (const std::size_t capacity : {std::size_t{1}, std::size_t{3}, std::size_t{2048}}) {
+      SCOPED_TRACE("chunk " + std::to_string(chunk) + ", capacity " + std::to_string(capacity));
+      LineReader one(std::make_unique<testing::MemorySource>(bytes, chunk));
+      Log oneLog;
+      one.setObserver(&oneLog);
+      std::vector<std::string> expected;
+      while (one.readLine() == ReadStatus::kLine) expected.emplace_back(one.text());
+
+      LineReader list(std::make_unique<testing::MemorySource>(bytes, chunk));
+      Log log;
+      list.setObserver(&log);
+      ReadBlock block(capacity);
+      std::vector<std::string> got;
+      ReadStatus status = ReadStatus::kLine;
+      while (status == ReadStatus::kLine) {
+        status = block.fill(list);
+        for (std::size_t i = 0; i < block.size(); ++i) got.emplace_back(block[i]);
+      }
+      EXPECT_EQ(status, ReadStatus::kEnd);
+      EXPECT_EQ(got, expected);
+      EXPECT_EQ(log.reads, oneLog.reads);
+    }
+  }
 }
 
 }  // namespace
