@@ -17,7 +17,12 @@ namespace {
 // Reads of the earlier list, cut into blocks that are each scanned on a
 // worker; every block but the last is full.
 struct ReadGroup {
-  static constexpr std::size_t kBlockReads = 2048;
+  static constexpr std::size_t kBlockReads = 512;
+  // A group has four blocks for each worker, so that the worker that reads
+  // the next group scans its share of this one as well (a 1M-line earlier
+  // list, paired: 0.945x the wall time of one block of 2048 reads each).
+  // The first group is read on the calling thread before any worker starts.
+  static constexpr std::size_t kBlocksPerWorker = 4;
   std::vector<ReadBlock> blocks;
   std::size_t filled = 0;     // blocks filled by the last read()
   std::size_t firstSlot = 0;  // the slot of the first read
@@ -58,7 +63,7 @@ struct ReadGroup {
 }  // namespace
 
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table, const std::function<WorkerPool&()>& workers) {
-  ReadGroup current(1);
+  ReadGroup current(ReadGroup::kBlocksPerWorker);
   current.read(list, 1);
   std::size_t count = current.reads;
   // A read error ends the run, so nothing is scanned or allocated after it:
@@ -68,15 +73,16 @@ EarlierListResult readEarlierList(LineReader& list, ShareTable& table, const std
   // move its slots.
   if (count > 0) table.slotGrowing(count);
   if (current.status != ReadStatus::kLine) {
-    current.scan(0, table);
+    for (std::size_t b = 0; b < current.filled; ++b) current.scan(b, table);
     return {current.status == ReadStatus::kEnd, count};
   }
-  // A longer list: while the workers scan one group of blocks, one for each
-  // of them, the next group is read (1M lines, paired: 0.94x the wall time
-  // of reading a group and then scanning it).
+  // A longer list: while the workers scan one group of blocks, the next
+  // group is read (1M lines, paired: 0.94x the wall time of reading a group
+  // and then scanning it).
   std::optional<WorkerPool> alone;
   WorkerPool& pool = workers ? workers() : alone.emplace(1);
-  ReadGroup next(pool.threads());
+  const std::size_t groupBlocks = ReadGroup::kBlocksPerWorker * pool.threads();
+  ReadGroup next(groupBlocks);
   for (;;) {
     const bool more = current.status == ReadStatus::kLine;
     pool.runEach(current.filled + 1, [&](std::size_t task) {
@@ -93,7 +99,7 @@ EarlierListResult readEarlierList(LineReader& list, ShareTable& table, const std
     std::swap(current, next);
     // Blocks for a group after this one, unless the list has ended.
     if (current.status != ReadStatus::kLine) continue;
-    next.grow(pool.threads());
+    next.grow(groupBlocks);
   }
 }
 

@@ -252,7 +252,11 @@ JsonText jsonText(const char* text, std::size_t width) {
 
 PageReport::PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate, std::int32_t laterDate,
                        std::size_t entryCount)
-    : out_(std::move(sink)), earlier_(splitDate(earlierDate)), later_(splitDate(laterDate)), entryCount_(entryCount) {}
+    : out_(std::move(sink)), earlier_(splitDate(earlierDate)), later_(splitDate(laterDate)), entryCount_(entryCount) {
+  // The room for the data that waits behind the first rows is taken now,
+  // before the blocks of the walk take what memory there is.
+  pending_.reserve(kFirstRows * PageRows::kDataRowBytes);
+}
 
 void PageReport::writeHead() {
   out_.print<"<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n">();
@@ -326,15 +330,15 @@ void PageReport::formatRow(PageRows& rows, const ExtraRow& line) {
 void PageReport::append(PageRows& rows, std::uint32_t rowsSoFar) {
   out_.append(rows.firstRows);
   rows_ = rowsSoFar;
+  // The data goes behind the table of the first rows, which the row after
+  // them ends; only that of blocks before that row waits for it.
+  if (rows_ > kFirstRows) endFirstRows();
   if (part_ != Part::kFirstRows) {
     out_.append(rows.data);
     return;
   }
-  // The data of the first rows goes behind their table, which the row after
-  // them ends.
   pending_.append(rows.data.contents());
   rows.data.clear();
-  if (rows_ > kFirstRows) endFirstRows();
 }
 
 // One row of the table for readers without scripts.

@@ -84,12 +84,14 @@ inline bool fitsJsonNumber(std::string_view text) {
 struct PageRows {
   // The rows that the page shows as HTML for readers without scripts.
   static constexpr std::uint32_t kFirstRows = 200;
-  // Room for `rowCount` usual rows at once (about 60 bytes of data each, and
-  // about 100 of HTML for each of the first rows), and at least a little.
+  // Room for the data of a usual row (about 60 bytes).
+  static constexpr std::size_t kDataRowBytes = 96;
+  // Room for `rowCount` usual rows at once (and about 100 bytes of HTML for
+  // each of the first rows), and at least a little.
   explicit PageRows(std::size_t rowCount = 0)
       : firstRows(TextWriterOptions{
             .bufferSize = std::max<std::size_t>(4096, std::min<std::size_t>(rowCount, kFirstRows) * 160)}),
-        data(TextWriterOptions{.bufferSize = std::max<std::size_t>(64 * 1024, rowCount * 96)}) {}
+        data(TextWriterOptions{.bufferSize = std::max<std::size_t>(64 * 1024, rowCount * kDataRowBytes)}) {}
   TextWriter firstRows;
   TextWriter data;
 };
@@ -150,7 +152,8 @@ class PageReport final {
   // the data.
   enum class Part { kFirstRows, kLaterRows, kDroppedRows, kAfterData };
   Part part_ = Part::kFirstRows;
-  // The data of the first rows, as written, put behind their table.
+  // The data of the blocks of rows that lie wholly within the first rows,
+  // as written, put behind their table.
   std::string pending_;
 };
 

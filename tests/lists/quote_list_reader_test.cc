@@ -93,17 +93,19 @@ std::string mixedList(int lines, bool longLines = true) {
 }
 
 TEST(EarlierList, ScansBlocksOnTheWorkersIntoTheSlotsOfOneThread) {
-  // Lists of exactly one block of reads, a block and a read, a block and
-  // one or several full groups of one, two or four workers (a block each),
-  // a read beyond that, and lines of two reads across block ends: every
-  // slot as scanning each read in turn fills it, on any pool, and the pool
-  // is asked for only once the first block is full.
+  // Lists of exactly the first 2048 reads, those and a read, those and one
+  // or several full groups of one, two or four workers (2048 reads each), a
+  // read beyond that, a group that ends one read into a block or one short
+  // of a full one, and lines of two reads across block ends: every slot as
+  // scanning each read in turn fills it, on any pool, and the pool is asked
+  // for only once the first 2048 reads are read.
   struct Size {
     int lines;
     bool longLines;
   };
   for (const Size size : {Size{2048, false}, Size{2049, false}, Size{3 * 2048, false}, Size{5 * 2048, false},
                           Size{9 * 2048, false}, Size{17 * 2048, false}, Size{17 * 2048 + 1, false},
+                          Size{2048 + 512 + 1, false}, Size{2048 + 7 * 512 - 1, false},
                           Size{5000, true}, Size{20000, true}, Size{40000, true}}) {
     SCOPED_TRACE(std::to_string(size.lines) + " lines");
     const std::string bytes = mixedList(size.lines, size.longLines);
