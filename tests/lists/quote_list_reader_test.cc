@@ -103,10 +103,10 @@ TEST(EarlierList, ScansBlocksOnTheWorkersIntoTheSlotsOfOneThread) {
     int lines;
     bool longLines;
   };
-  for (const Size size : {Size{2048, false}, Size{2049, false}, Size{3 * 2048, false}, Size{5 * 2048, false},
-                          Size{9 * 2048, false}, Size{17 * 2048, false}, Size{17 * 2048 + 1, false},
-                          Size{2048 + 512 + 1, false}, Size{2048 + 7 * 512 - 1, false},
-                          Size{5000, true}, Size{20000, true}, Size{40000, true}}) {
+  for (const Size size :
+       {Size{2048, false}, Size{2049, false}, Size{3 * 2048, false}, Size{5 * 2048, false}, Size{9 * 2048, false},
+        Size{17 * 2048, false}, Size{17 * 2048 + 1, false}, Size{2048 + 512 + 1, false},
+        Size{2048 + 7 * 512 - 1, false}, Size{5000, true}, Size{20000, true}, Size{40000, true}}) {
     SCOPED_TRACE(std::to_string(size.lines) + " lines");
     const std::string bytes = mixedList(size.lines, size.longLines);
     // Zero-filled records, as the table's slots start.
