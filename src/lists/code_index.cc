@@ -116,9 +116,10 @@ CodeIndex::CodeIndex(std::size_t entryCount, std::uint64_t seed)
 // which share a home, the first is kept. A probe that would leave the share
 // is put off; those codes go in last, in slot order, on the calling thread.
 // Where a code lands never changes what find() finds.
-void CodeIndex::add(const ShareTable& table, std::vector<RepeatedCode>* repeats, WorkerPool* pool) {
+void CodeIndex::add(const ShareTable& table, std::vector<RepeatedCode>* repeats, WorkerPool* pool,
+                    std::size_t shareCount) {
   const std::size_t entryCount = entryCount_;
-  const std::size_t shares = pool != nullptr ? pool->threads() : 1;
+  const std::size_t shares = shareCount != 0 ? shareCount : pool != nullptr ? pool->threads() : 1;
   struct Share {
     std::vector<RepeatedCode> repeats;
     std::vector<std::size_t> putOff;
@@ -150,7 +151,7 @@ void CodeIndex::add(const ShareTable& table, std::vector<RepeatedCode>* repeats,
   if (pool != nullptr) {
     pool->runEach(shares, indexShare);
   } else {
-    indexShare(0);
+    for (std::size_t share = 0; share < shares; ++share) indexShare(share);
   }
   std::vector<std::size_t> putOff;
   for (const Share& share : found) putOff.insert(putOff.end(), share.putOff.begin(), share.putOff.end());

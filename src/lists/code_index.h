@@ -38,10 +38,12 @@ class CodeIndex {
   // codes only the first, the one with the lowest slot number, is kept. Each
   // entry keeps its slot's earlierPrice as it is now, which the walk over the
   // later list leaves alone. When `repeats` is given, every slot left out is
-  // appended to it, in slot order. The codes are indexed on the workers of
-  // `pool`, each taking the codes whose home bucket lies in its share of the
-  // buckets; without a pool, on the calling thread alone.
-  void add(const ShareTable& table, std::vector<RepeatedCode>* repeats = nullptr, WorkerPool* pool = nullptr);
+  // appended to it, in slot order. The buckets are cut into `shares` shares
+  // (0: one for each worker of `pool`), each indexed as a task on `pool`, or
+  // without a pool on the calling thread, taking the codes whose home bucket
+  // lies in it.
+  void add(const ShareTable& table, std::vector<RepeatedCode>* repeats = nullptr, WorkerPool* pool = nullptr,
+           std::size_t shares = 0);
 
   // A code field as the table holds one: kCodeWidth characters and a
   // terminator. Only the bytes in front of its first NUL are the code.

@@ -204,5 +204,42 @@ TEST(CodeIndex, FindsTheSameSlotsWhateverTheSeed) {
   }
 }
 
+TEST(CodeIndex, FindsAndRepeatsTheSameOnAnyNumberOfShares) {
+  // Each share indexes the codes whose home lies in it and puts off those
+  // whose probe leaves it, the last share's included, whose probes wrap
+  // round to the first bucket: codes that repeat across shares and runs of
+  // taken buckets at their ends come out as on one share.
+  const std::size_t count = 20000;
+  ShareTable table;
+  for (std::size_t i = 1; i <= count; ++i) {
+    table.slotGrowing(i);
+    setCode(table, i, ("S" + std::to_string(i * 7919 % 13000)).c_str());
+  }
+  for (std::uint64_t seed : {0ULL, 0x9E3779B97F4A7C15ULL}) {
+    CodeIndex one(count, seed);
+    std::vector<CodeIndex::RepeatedCode> oneRepeats;
+    one.add(table, &oneRepeats);
+    ASSERT_EQ(oneRepeats.size(), count - 13000);
+    for (const bool onPool : {false, true}) {
+      for (const std::size_t shares : {2u, 3u, 4u, 7u}) {
+        SCOPED_TRACE(std::to_string(shares) + (onPool ? " shares on a pool" : " shares") + ", seed " +
+                     std::to_string(seed));
+        WorkerPool pool(4);
+        CodeIndex index(count, seed);
+        std::vector<CodeIndex::RepeatedCode> repeats;
+        index.add(table, &repeats, onPool ? &pool : nullptr, shares);
+        ASSERT_EQ(repeats.size(), oneRepeats.size());
+        for (std::size_t i = 0; i < repeats.size(); ++i) {
+          ASSERT_EQ(repeats[i].slot, oneRepeats[i].slot);
+          ASSERT_EQ(repeats[i].firstSlot, oneRepeats[i].firstSlot);
+        }
+        for (std::size_t i = 1; i <= count; ++i) {
+          ASSERT_EQ(index.find(table[i].code).slot, one.find(table[i].code).slot) << "slot " << i;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tollvane
