@@ -23,10 +23,10 @@ struct EarlierListResult {
 // name and its price; code and name trimmed). The reports do not show the
 // earlier names; the page and the CSV show those of dropped lines. Grows the
 // table as needed; throws std::bad_alloc when it cannot. The reads are
-// scanned in blocks, each read into its own empty slot: the first 2048 reads
-// on the calling thread, the others on the workers of the pool that
-// `workers` gives, which is asked for once those 2048 are read; without
-// `workers`, all on the calling thread. While one group of blocks, a few for
+// scanned in blocks, each read into its own empty slot: the first group of
+// reads (2048, fewer where memory is short) on the calling thread, the
+// others on the workers of the pool that `workers` gives, which is asked
+// for once that group is full; without `workers`, all on the calling thread. While one group of blocks, a few for
 // each worker, is scanned, a worker reads the next. A read that fails ends
 // it at once, the reads before it not all scanned.
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table,

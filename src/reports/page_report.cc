@@ -254,8 +254,10 @@ PageReport::PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate,
                        std::size_t entryCount)
     : out_(std::move(sink)), earlier_(splitDate(earlierDate)), later_(splitDate(laterDate)), entryCount_(entryCount) {
   // The room for the data that waits behind the first rows is taken now,
-  // before the blocks of the walk take what memory there is.
-  pending_.reserve(kFirstRows * PageRows::kDataRowBytes);
+  // before the blocks of the walk take what memory there is: 256 bytes a
+  // row, enough for a code and a name of escaped characters beside the
+  // usual prices.
+  pending_.reserve(kFirstRows * 256);
 }
 
 void PageReport::writeHead() {

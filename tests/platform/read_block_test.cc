@@ -39,12 +39,12 @@ TEST(ReadBlock, KeepsEachReadsTextUntilFullOrTheEndOrAnError) {
   EXPECT_EQ(big[1], "B\n");
 }
 
-// The reads of a block are those that readLine() makes one at a time, and
-// the observer is told of the same reads, wherever the reader's buffer and
-// the blocks begin and end: lines read straight into the block share the
-// fills with lines that take the reader's slow path (long ones, a CR LF split
-// by a refill, a Ctrl-Z at the end).
-TEST(ReadBlock, HoldsTheReadsThatReadLineMakesOneByOne) {
+// The reads of a block are those that readLine() makes a byte at a time,
+// and the observer is told of the same reads, wherever the reader's buffer
+// and the blocks begin and end: lines read straight into the block share
+// the fills with lines that take the slow path (long ones, a CR LF split by
+// a refill, a Ctrl-Z at the end).
+TEST(ReadBlock, HoldsTheReadsThatReadLineMakesByteByByte) {
   struct Log final : ReadObserver {
     void onRead(std::string_view characters) override { reads.emplace_back(characters); }
     std::vector<std::string> reads;
@@ -58,14 +58,16 @@ TEST(ReadBlock, HoldsTheReadsThatReadLineMakesOneByOne) {
     bytes += i % 5 == 0 ? "\n" : "\r\n";
   }
   bytes += "last\x1A";
+  // Delivered a byte at a time, every read takes the reader's slow path,
+  // which looks at each byte.
+  LineReader one(std::make_unique<testing::MemorySource>(bytes, 1));
+  Log oneLog;
+  one.setObserver(&oneLog);
+  std::vector<std::string> expected;
+  while (one.readLine() == ReadStatus::kLine) expected.emplace_back(one.text());
   for (const std::size_t chunk : {std::size_t{1}, std::size_t{1000}, std::size_t{65536}}) {
     for (const std::size_t capacity : {std::size_t{1}, std::size_t{3}, std::size_t{2048}}) {
       SCOPED_TRACE("chunk " + std::to_string(chunk) + ", capacity " + std::to_string(capacity));
-      LineReader one(std::make_unique<testing::MemorySource>(bytes, chunk));
-      Log oneLog;
-      one.setObserver(&oneLog);
-      std::vector<std::string> expected;
-      while (one.readLine() == ReadStatus::kLine) expected.emplace_back(one.text());
 
       LineReader list(std::make_unique<testing::MemorySource>(bytes, chunk));
       Log log;
