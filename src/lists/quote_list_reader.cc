@@ -1,5 +1,4 @@
-// Reading the earlier quote list into the share table and the later list
-// line by line.
+// Reading the earlier quote list into the share table.
 #include "lists/quote_list_reader.h"
 
 #include <new>
@@ -101,13 +100,6 @@ EarlierListResult readEarlierList(LineReader& list, ShareTable& table, const std
     if (current.status != ReadStatus::kLine) continue;
     next.grow(groupBlocks);
   }
-}
-
-ReadStatus LaterListReader::readLine() {
-  const ReadStatus status = list_.readLine();
-  if (status != ReadStatus::kLine) return status;
-  scanLaterLine(list_.text(), line_);
-  return status;
 }
 
 }  // namespace tollvane

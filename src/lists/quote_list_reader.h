@@ -1,11 +1,9 @@
-// Reading the quote lists: the earlier list as a whole into slots 1 and up,
-// the later list one line at a time.
+// Reading the earlier quote list as a whole into slots 1 and up.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 
-#include "lists/later_line.h"
 #include "lists/share_table.h"
 #include "platform/line_reader.h"
 #include "platform/worker_pool.h"
@@ -31,25 +29,5 @@ struct EarlierListResult {
 // it at once, the reads before it not all scanned.
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table,
                                   const std::function<WorkerPool&()>& workers = {});
-
-// The later list, line by line. Each read is scanned over the line before
-// it: what a short line does not reach keeps the previous line's bytes as
-// they stood after its trimming (zero before the first line).
-class LaterListReader {
- public:
-  // `list` must outlive the reader.
-  explicit LaterListReader(LineReader& list) : list_(list) {}
-
-  // Reads and scans the next line. Returns kLine, or kEnd / kError, which
-  // leave line() as it was.
-  ReadStatus readLine();
-
-  // The last line read.
-  const LaterLine& line() const { return line_; }
-
- private:
-  LineReader& list_;
-  LaterLine line_{};
-};
 
 }  // namespace tollvane

@@ -30,6 +30,7 @@
 #include "lists/ranking_row.h"
 #include "lists/share_table.h"
 #include "platform/line_reader.h"
+#include "support/later_list_reader.h"
 #include "support/streams.h"
 
 namespace tollvane::fuzz {
@@ -335,7 +336,7 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
   ListCheck listCheck(ListCheck::List::kLater, findings);
   const std::unique_ptr<LineReader> reader = readerOf(list, selector);
   reader->setObserver(&listCheck);
-  LaterListReader walk(*reader);
+  testing::LaterListReader walk(*reader);
   ModelSlot line{};
   // The model's slot 0 after each read.
   std::vector<ModelSlot> rows;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "lists/quote_list_reader.h"
-#include "lists/quote_list_reader.h"
+#include "support/later_list_reader.h"
 #include "support/quote_lines.h"
 #include "support/streams.h"
 
@@ -22,6 +22,7 @@ namespace tollvane {
 namespace {
 
 using List = ListCheck::List;
+using testing::LaterListReader;
 using testing::quoteLine;
 
 // The findings as "LINE: text", and the count of those not written as

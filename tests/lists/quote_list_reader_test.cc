@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "lists/line_scan.h"
+#include "support/later_list_reader.h"
 #include "support/quote_lines.h"
 #include "support/streams.h"
 
 namespace tollvane {
 namespace {
 
+using testing::LaterListReader;
 using testing::quoteLine;
 using testing::sourceOf;
 
