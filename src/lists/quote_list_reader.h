@@ -24,9 +24,10 @@ struct EarlierListResult {
 // scanned in blocks, each read into its own empty slot: the first group of
 // reads (2048, fewer where memory is short) on the calling thread, the
 // others on the workers of the pool that `workers` gives, which is asked
-// for once that group is full; without `workers`, all on the calling thread. While one group of blocks, a few for
-// each worker, is scanned, a worker reads the next. A read that fails ends
-// it at once, the reads before it not all scanned.
+// for once that group is full; without `workers`, all on the calling
+// thread. While one group of blocks, a few for each worker, is scanned, a
+// worker reads the next. A read that fails ends it at once, the reads
+// before it not all scanned.
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table,
                                   const std::function<WorkerPool&()>& workers = {});
 

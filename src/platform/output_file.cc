@@ -12,12 +12,6 @@
 
 namespace tollvane {
 
-std::optional<FileId> fileIdOf(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return std::nullopt;
-  return FileId{info.st_dev, info.st_ino};
-}
-
 std::vector<FileId> standardStreamFiles() {
   std::vector<FileId> files;
   for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {

@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/byte_stream.h"
@@ -20,9 +19,6 @@ struct FileId {
   ino_t inode;
   bool operator==(const FileId&) const = default;
 };
-
-// The identity of the file open on `fd`; nullopt when it cannot be had.
-std::optional<FileId> fileIdOf(int fd);
 
 // The regular files that standard output and standard error write to (none,
 // one or two): a run must not write an output over them.

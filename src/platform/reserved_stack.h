@@ -6,9 +6,9 @@
 
 namespace tollvane {
 
-// The stack of each thread of a run: the console writer's buffer and the
-// deepest call chain, exception unwinding included, with room to spare. The
-// sanitizers make every frame several times larger.
+// The stack of each thread of a run: the deepest call chain, exception
+// unwinding included, with room to spare. The sanitizers make every frame
+// several times larger.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr std::size_t kRunStackBytes = std::size_t{4} << 20;
 #else

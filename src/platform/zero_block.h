@@ -50,13 +50,12 @@ class ZeroBlock {
     size_ = count;
   }
 
-  // Has the kernel back the whole block with pages at once, for a block
-  // whose every page is about to be written: one call instead of a page fault
-  // at each page's first touch (two where that touch is a read, which first
-  // maps the shared zero page). The elements stay zero.
-  void populate() { zero_block::populate(data_, bytesFor(size_)); }
-  // The same for elements `first` to `first + count - 1` only, which must
-  // exist; threads may back parts of one block at the same time.
+  // Has the kernel back elements `first` to `first + count - 1`, which must
+  // exist, with pages at once, for elements whose every page is about to be
+  // written: one call instead of a page fault at each page's first touch
+  // (two where that touch is a read, which first maps the shared zero page).
+  // The elements stay zero; threads may back parts of one block at the same
+  // time.
   void populate(std::size_t first, std::size_t count) { zero_block::populate(data_ + first, count * sizeof(T)); }
 
   T& operator[](std::size_t index) { return data_[index]; }

@@ -88,7 +88,7 @@ struct PageRows {
   static constexpr std::size_t kDataRowBytes = 96;
   // Room for `rowCount` usual rows at once (and about 100 bytes of HTML for
   // each of the first rows), and at least a little.
-  explicit PageRows(std::size_t rowCount = 0)
+  explicit PageRows(std::size_t rowCount)
       : firstRows(TextWriterOptions{
             .bufferSize = std::max<std::size_t>(4096, std::min<std::size_t>(rowCount, kFirstRows) * 160)}),
         data(TextWriterOptions{.bufferSize = std::max<std::size_t>(64 * 1024, rowCount * kDataRowBytes)}) {}

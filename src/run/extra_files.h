@@ -39,9 +39,9 @@ class ExtraFiles {
   // Writes what begins each file, once all of them exist.
   void writeHeads();
 
-  // Makes `rows` ready for the rows of a block of `rowCount` lines (0: a
-  // few): a memory writer for each file there is.
-  void prepare(ExtraRows& rows, std::size_t rowCount = 0) const;
+  // Makes `rows` ready for the rows of a block of `rowCount` lines: a memory
+  // writer for each file there is.
+  void prepare(ExtraRows& rows, std::size_t rowCount) const;
 
   // Makes what the files show of one later-list row into `rows`. Changes
   // nothing else, so any thread may call it.

@@ -39,7 +39,7 @@ TEST(ZeroBlock, GrowsAndPopulatesWithItsContentsKeptAndNewElementsZero) {
     ASSERT_EQ(block.size(), size);
     expectContents(block, written);
     // Having the pages backed at once changes no element.
-    block.populate();
+    block.populate(0, block.size());
     expectContents(block, written);
     for (; written < size - size / 3; ++written) {
       block[written].number = written;
