@@ -93,9 +93,9 @@ std::size_t countFromEnvironment(const char* name, std::size_t fallback) {
 // The workers of a run: TOLLVANE_THREADS of them, at most kMaxThreads, or
 // by default as many as it may use CPUs. Unless TOLLVANE_THREADS asks for
 // them, they are started only once the earlier list fills its first group
-// of reads (2048, fewer where memory is short):
-// starting threads costs more than they save on short lists (511 lines:
-// 1.39x the time of one worker on four, paired; 1000 lines 1.46x).
+// of reads (2048, fewer where memory is short): starting threads costs more
+// than they save on short lists (511 lines: 1.39x the time of one worker on
+// four, paired; 1000 lines 1.46x).
 class RunWorkers {
  public:
   RunWorkers() {
