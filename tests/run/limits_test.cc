@@ -267,40 +267,52 @@ TEST(Limits, AMemoryLimitEndsWithACompleteRunOrOneMessage) {
 // Four workers need little more memory than one: each helper has a stack
 // of half a megabyte, and the walk's blocks and the earlier list's read
 // groups get their memory before they are used, where a shortage only means
-// fewer of them. So from a few megabytes above the smallest limit under
+// fewer of them, and give it back when they go. So from a few megabytes
+// above the smallest limit under
 // which one worker completes, four complete too, with the bytes of one
 // thread (the default stacks of 8 MiB made that 36 MiB for 50 000 lines).
 TEST(Limits, FourWorkersCompleteWhereOneDoesWithRoomForTheirStacks) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, so no run starts under such a limit";
 #endif
-  // Enough lines to start the threads and to fill the blocks of four.
-  TempDir dir;
-  numberedLists(dir, 20000);
-  const auto run = [&](const std::vector<std::string>& environment, int resource, rlim_t limit) {
-    testing::ToolOptions options;
-    options.environment = environment;
-    if (limit != 0) options.limits.push_back({resource, limit});
-    return runTool(dir.path(), kWithExtraFiles, options);
+  // Enough lines to start the threads and to fill the blocks of four: with
+  // the page and the CSV, and a longer list with the reports alone, whose
+  // earlier list fills many groups of blocks before the walk takes its own.
+  struct Case {
+    int lines;
+    std::vector<std::string> arguments;
+    std::string console;
   };
-  ASSERT_EQ(run(kOneThread, RLIMIT_AS, 0).standardOutput, kAllCreated);
-  const std::vector<std::string> expected = outputsIn(dir);
-  const std::vector<std::string> fourWorkers = {"TOLLVANE_THREADS=4", "TOLLVANE_BLOCK_LINES"};
-  constexpr rlim_t kStep = rlim_t{64} << 10;
-  // The stacks of three helpers, with room to spare.
-  constexpr rlim_t kRoomForHelpers = rlim_t{2} << 20;
-  for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
-    SCOPED_TRACE(resource == RLIMIT_AS ? "address space" : "data");
-    if (hasHardLimit(resource)) GTEST_SKIP() << hardLimitSkip(resource);
-    const rlim_t high =
-        smallestLimit([&](rlim_t limit) { return run(kOneThread, resource, limit).exitStatus == 0; }, kStep);
-    ASSERT_NE(high, 0u) << "no run on one worker completes under any limit";
-    for (rlim_t limit = high + kRoomForHelpers; limit <= high + kRoomForHelpers + (rlim_t{12} << 20);
-         limit += 8 * kStep) {
-      SCOPED_TRACE(std::to_string(limit) + " bytes, one worker from " + std::to_string(high));
-      const testing::ToolResult result = run(fourWorkers, resource, limit);
-      ASSERT_EQ(result.standardOutput, kAllCreated);
-      ASSERT_TRUE(outputsIn(dir) == expected) << "the outputs differ from those of one thread";
+  const Case cases[] = {{20000, kWithExtraFiles, kAllCreated}, {50000, kDates, kCreated}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lines) + " lines");
+    TempDir dir;
+    numberedLists(dir, c.lines);
+    const auto run = [&](const std::vector<std::string>& environment, int resource, rlim_t limit) {
+      testing::ToolOptions options;
+      options.environment = environment;
+      if (limit != 0) options.limits.push_back({resource, limit});
+      return runTool(dir.path(), c.arguments, options);
+    };
+    ASSERT_EQ(run(kOneThread, RLIMIT_AS, 0).standardOutput, c.console);
+    const std::vector<std::string> expected = outputsIn(dir);
+    const std::vector<std::string> fourWorkers = {"TOLLVANE_THREADS=4", "TOLLVANE_BLOCK_LINES"};
+    constexpr rlim_t kStep = rlim_t{64} << 10;
+    // The stacks of three helpers, with room to spare.
+    constexpr rlim_t kRoomForHelpers = rlim_t{2} << 20;
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+      SCOPED_TRACE(resource == RLIMIT_AS ? "address space" : "data");
+      if (hasHardLimit(resource)) GTEST_SKIP() << hardLimitSkip(resource);
+      const rlim_t high =
+          smallestLimit([&](rlim_t limit) { return run(kOneThread, resource, limit).exitStatus == 0; }, kStep);
+      ASSERT_NE(high, 0u) << "no run on one worker completes under any limit";
+      for (rlim_t limit = high + kRoomForHelpers; limit <= high + kRoomForHelpers + (rlim_t{12} << 20);
+           limit += 8 * kStep) {
+        SCOPED_TRACE(std::to_string(limit) + " bytes, one worker from " + std::to_string(high));
+        const testing::ToolResult result = run(fourWorkers, resource, limit);
+        ASSERT_EQ(result.standardOutput, c.console);
+        ASSERT_TRUE(outputsIn(dir) == expected) << "the outputs differ from those of one thread";
+      }
     }
   }
 }
