@@ -7,16 +7,19 @@
 // with the same buffer sizes, and computes nothing:
 //   1. stat both lists;
 //   2. open the earlier list and read it to its end in 64 KiB reads, close it;
-//   3. lock the directory (flock on ".", exclusive, without waiting);
-//   4. create TOLLVANE.PRN and tollvane.html (O_TRUNC, then O_NONBLOCK
-//      cleared by fcntl);
-//   5. open the later list and read it in 64 KiB reads; after each read the
+//   3. open TOLLVANE.PRN and tollvane.html without truncating them (then
+//      O_NONBLOCK cleared by fcntl), fstat and lock each (flock, exclusive,
+//      without waiting, held to the end), then empty each (ftruncate);
+//   4. open the later list and read it in 64 KiB reads; after each read the
 //      two reports are filled in proportion to the share of the later list
 //      read so far (TEXT_BYTES and HTML_WALK_BYTES in all), and each report
-//      writes 256 KiB whenever its buffer is full;
-//   6. close the later list, write the rest of TOLLVANE.PRN, close it and
+//      writes 256 KiB whenever its buffer is full and asks for the
+//      writeback of every 4 MiB it has written (sync_file_range), as the
+//      tool does on a worker (here, on the one thread, that costs what the
+//      close would otherwise spend on the same pages);
+//   5. close the later list, write the rest of TOLLVANE.PRN, close it and
 //      write the first console line;
-//   7. fill tollvane.html up to HTML_BYTES (the movers table), write the
+//   6. fill tollvane.html up to HTML_BYTES (the movers table), write the
 //      rest, close it and write the second console line.
 // The byte counts are those of the reports a run of the tool left:
 // HTML_WALK_BYTES is the length of tollvane.html before its ranking table
@@ -39,6 +42,7 @@ namespace {
 
 constexpr std::size_t kReadSize = 64 * 1024;
 constexpr std::size_t kWriteSize = 256 * 1024;
+constexpr std::uint64_t kWritebackBytes = 4 << 20;
 
 char readBuffer[kReadSize];
 char writeBuffer[kWriteSize];
@@ -81,17 +85,28 @@ struct Report {
   int fd = -1;
   std::uint64_t produced = 0;
   std::uint64_t written = 0;
+  std::uint64_t writtenBack = 0;  // bytes whose writeback has been asked for
 
-  void create() {
-    fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  void open() {
+    fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     int flags = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail("cannot create", path);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) fail("cannot lock", path);
+  }
+  void empty() {
+    if (::ftruncate(fd, 0) != 0) fail("cannot empty", path);
   }
   void produceUpTo(std::uint64_t total) {
     if (total > produced) produced = total;
     while (produced - written >= kWriteSize) {
       writeAll(fd, writeBuffer, kWriteSize, path);
       written += kWriteSize;
+      if (written - writtenBack >= kWritebackBytes) {
+        ::sync_file_range(fd, static_cast<off_t>(writtenBack), static_cast<off_t>(written - writtenBack),
+                          SYNC_FILE_RANGE_WRITE);
+        writtenBack = written;
+      }
     }
   }
   void close() {
@@ -143,14 +158,12 @@ int main(int argc, char** argv) {
   }
   ::close(earlier);
 
-  // Held to the end of the run, as the tool holds it.
-  int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory < 0 || ::flock(directory, LOCK_EX | LOCK_NB) != 0) fail("cannot lock", ".");
-
   Report text{"TOLLVANE.PRN"};
   Report html{"tollvane.html"};
-  text.create();
-  html.create();
+  text.open();
+  html.open();
+  text.empty();
+  html.empty();
 
   int later = openList(laterPath, info);
   const auto laterSize = static_cast<unsigned __int128>(info.st_size);
@@ -171,6 +184,5 @@ int main(int argc, char** argv) {
   html.produceUpTo(htmlBytes);
   html.close();
   console("File tollvane.html created.\r\n");
-  ::close(directory);
   return 0;
 }

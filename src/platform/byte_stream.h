@@ -33,6 +33,12 @@ class ByteSink {
   // Releases the underlying file. Returns false when that failed, which for a
   // file can be the first sign that earlier writes did not reach the disk.
   virtual bool close() = 0;
+
+  // Asks the system to start writing to disk the `size` bytes from `offset`
+  // on, which have been written, without waiting for them. A sink with
+  // nothing to start does nothing. May be called while another thread
+  // writes.
+  virtual void startWriteback(std::size_t /*offset*/, std::size_t /*size*/) {}
 };
 
 }  // namespace tollvane

@@ -1,6 +1,7 @@
 // Reading and writing open descriptors, retrying what a signal interrupts.
 #include "platform/descriptor_streams.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,11 @@ bool DescriptorSink::write(const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(put);
   }
   return true;
+}
+
+void DescriptorSink::startWriteback(std::size_t offset, std::size_t size) {
+  // Fails on a pipe or a terminal, which have no pages to write back.
+  ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
 }
 
 bool DescriptorSink::close() {

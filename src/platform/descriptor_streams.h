@@ -33,6 +33,7 @@ class DescriptorSink final : public ByteSink {
 
   bool write(const char* data, std::size_t size) override;
   bool close() override;
+  void startWriteback(std::size_t offset, std::size_t size) override;
 
  private:
   int fd_;

@@ -108,6 +108,7 @@ void TextWriter::append(TextWriter& made) {
   // Too large for the room left: written straight from where it was made.
   flush();
   if (!failed_ && !bytes.empty() && !sink_->write(bytes.data(), bytes.size())) failed_ = true;
+  sent_ += bytes.size();
 }
 
 void TextWriter::flush() {
@@ -121,6 +122,7 @@ void TextWriter::flush() {
     return;
   }
   if (used_ > 0 && !failed_ && !sink_->write(buffer_.get(), used_)) failed_ = true;
+  sent_ += used_;
   used_ = 0;
 }
 

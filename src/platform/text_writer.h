@@ -74,6 +74,13 @@ class TextWriter final {
   // `made`.
   void append(TextWriter& made);
 
+  // The bytes handed to the sink so far.
+  std::size_t sentBytes() const { return sent_; }
+  // Starts the sink's writeback of the `size` sent bytes from `offset`.
+  void startWriteback(std::size_t offset, std::size_t size) {
+    if (sink_) sink_->startWriteback(offset, size);
+  }
+
   // A memory writer's output so far, and emptying it.
   std::string_view contents() const { return {buffer_.get(), used_}; }
   void clear() { used_ = 0; }
@@ -208,6 +215,7 @@ class TextWriter final {
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  std::size_t sent_ = 0;
   bool failed_ = false;
   bool closed_ = false;
 };

@@ -60,6 +60,9 @@ class CsvReport final {
   static void formatDropped(TextWriter& rows, const ShareRecord& entry, std::uint32_t earlierRank);
   bool close() { return out_.close(); }
 
+  // The writer of the file.
+  TextWriter& writer() { return out_; }
+
  private:
   TextWriter out_;
 };

@@ -129,6 +129,9 @@ class PageReport final {
   // when any write or the close failed.
   bool close(const ComparisonSummary& summary);
 
+  // The writer of the page's file.
+  TextWriter& writer() { return out_; }
+
  private:
   void writeDate(const ReportDate& date);
   static void writeFirstRow(TextWriter& out, const ExtraRow& line);

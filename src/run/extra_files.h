@@ -3,6 +3,7 @@
 // list order, then the dropped lines and movers, then closed and announced.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -63,6 +64,11 @@ class ExtraFiles {
   // cannot write file %s" and returns false; the rest are closed without a
   // message.
   bool closeAndAnnounce(TextWriter& console);
+
+  // The writers of the page and the CSV; null for a file not asked for.
+  std::array<TextWriter*, 2> writers() {
+    return {page_ ? &page_->writer() : nullptr, csv_ ? &csv_->writer() : nullptr};
+  }
 
  private:
   const char* pagePath_ = nullptr;

@@ -50,6 +50,12 @@ struct LaterListWalk::Block final : WorkerPool::Job {
 LaterListWalk::LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutputs outputs, WorkerPool& pool,
                              std::size_t blockLines)
     : table_(table), index_(index), outputs_(outputs), blockLines_(std::max<std::size_t>(blockLines, 1)), pool_(pool) {
+  const std::array<TextWriter*, 2> extra = outputs_.extraFiles.writers();
+  TextWriter* const writers[] = {&outputs_.textReport, &outputs_.htmlReport, extra[0], extra[1]};
+  for (std::size_t i = 0; i < writebacks_.size(); ++i) {
+    writebacks_[i].walk = this;
+    writebacks_[i].writer = writers[i];
+  }
   // Two blocks for each worker: one being made while the other waits to be
   // written or is being filled. One block is enough for the walk, so where
   // memory runs short it goes on with the blocks it has got.
@@ -69,7 +75,7 @@ LaterListWalk::~LaterListWalk() {
   // After a failure, blocks queued before it are still made (and not
   // written); none may outlive the walk.
   std::unique_lock lock(mutex_);
-  waitUntil(lock, [&] { return unmade_ == 0 && !writing_; });
+  waitUntil(lock, [&] { return unmade_ == 0 && !writing_ && writebacksQueued_ == 0; });
 }
 
 template <typename Done>
@@ -184,6 +190,42 @@ void LaterListWalk::write(Block& block) {
   outputs_.htmlReport.append(block.htmlReport);
   outputs_.extraFiles.append(block.extra);
   movers_.append(block.movers);
+  requestWriteback();
+}
+
+void LaterListWalk::requestWriteback() {
+  // A writeback that cannot be queued is asked for again with the next
+  // step; the close writes back whatever is left.
+  for (Writeback& writeback : writebacks_) {
+    if (writeback.writer == nullptr) continue;
+    const std::size_t sent = writeback.writer->sentBytes();
+    if (sent - writeback.requested < kWritebackBytes) continue;
+    const std::lock_guard lock(mutex_);
+    writeback.requested = sent;
+    if (writeback.queued) continue;
+    try {
+      pool_.submit(writeback);
+    } catch (const std::bad_alloc&) {
+      continue;
+    }
+    writeback.queued = true;
+    ++writebacksQueued_;
+  }
+}
+
+void LaterListWalk::startWriteback(Writeback& writeback) {
+  std::unique_lock lock(mutex_);
+  while (writeback.started != writeback.requested) {
+    const std::size_t from = writeback.started;
+    const std::size_t to = writeback.requested;
+    lock.unlock();
+    writeback.writer->startWriteback(from, to - from);
+    lock.lock();
+    writeback.started = to;
+  }
+  writeback.queued = false;
+  --writebacksQueued_;
+  written_.notify_all();
 }
 
 }  // namespace tollvane

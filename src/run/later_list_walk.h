@@ -7,6 +7,7 @@
 // the size of the blocks.
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,15 @@ struct WalkOutputs {
 // The lines of a block unless a run asks for another number.
 inline constexpr std::size_t kBlockLines = 2048;
 
+// Every time an output has been sent this many bytes more, the walk asks
+// the system, on a worker, to start writing them to disk. A file system
+// such as ext4 writes back a file that a run emptied when it is closed, on
+// the closing thread, after the walk: 120 ms of a 1M-line run's 480. Asked
+// for block by block, that work runs on the workers beside the walk (1M
+// lines, paired: 0.88x the wall time, with --page and --csv 0.83x; 100k
+// 0.95x; steps of 2 to 16 MiB alike, 32 MiB 0.93x).
+inline constexpr std::size_t kWritebackBytes = 4 << 20;
+
 class LaterListWalk {
  public:
   // Walks in blocks of `blockLines` lines (at least 1) on the workers of
@@ -63,6 +73,17 @@ class LaterListWalk {
 
  private:
   struct Block;
+  // The writeback of one output, started on a worker as the walk writes.
+  // Queued at most once at a time; a request while it is queued moves its
+  // end.
+  struct Writeback final : WorkerPool::Job {
+    void run() override { walk->startWriteback(*this); }
+    LaterListWalk* walk = nullptr;
+    TextWriter* writer = nullptr;  // null for an output there is not
+    std::size_t started = 0;       // bytes whose writeback has been started
+    std::size_t requested = 0;     // bytes whose writeback is asked for
+    bool queued = false;
+  };
 
   // Scans, matches and makes the rows of `block` (on any worker), then writes
   // every block that is next in turn.
@@ -70,6 +91,10 @@ class LaterListWalk {
   void formatRows(Block& block);
   // Writes a made block to the outputs, on the worker that holds the turn.
   void write(Block& block);
+  // Asks for the writeback of what has been sent to each output since the
+  // last request, once that is kWritebackBytes or more, on a worker.
+  void requestWriteback();
+  void startWriteback(Writeback& writeback);
   // Waits until `done` holds, running queued jobs meanwhile. Called with
   // `lock` held on the run's thread.
   template <typename Done>
@@ -91,6 +116,10 @@ class LaterListWalk {
   // Blocks queued and not yet made.
   std::size_t unmade_ = 0;
   std::exception_ptr failure_;
+  // Those of the reports, the page and the CSV, and how many are queued or
+  // running; the walk ends only once none is.
+  std::array<Writeback, 4> writebacks_;
+  std::size_t writebacksQueued_ = 0;
   WorkerPool& pool_;
 };
 

@@ -5,12 +5,17 @@
 // line before, a line read as several reads, the HTML header row every 25
 // ranks, the page's first 200 rows, movers that tie across blocks, dropped
 // shares and repeated codes.
+#include "run/later_list_walk.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <string>
@@ -533,6 +538,91 @@ TEST(LaterListWalk, WritesTheDroppedLinesInSlotOrderWhateverTheWorkers) {
     EXPECT_TRUE(files[0] == expected[0]) << "the page differs from one worker's";
     EXPECT_TRUE(files[1] == expected[1]) << "the CSV differs from one worker's";
   }
+}
+
+// Forwards to a real sink and records, under a lock since a worker makes
+// them, the writebacks asked for and how many bytes had been written then.
+class WritebackRecorder final : public ByteSink {
+ public:
+  struct Request {
+    std::size_t offset;
+    std::size_t size;
+    std::size_t writtenThen;
+  };
+  WritebackRecorder(std::unique_ptr<ByteSink> sink, std::vector<Request>& requests, std::mutex& mutex)
+      : sink_(std::move(sink)), requests_(requests), mutex_(mutex) {}
+  bool write(const char* data, std::size_t size) override {
+    const std::lock_guard lock(mutex_);
+    written_ += size;
+    return sink_->write(data, size);
+  }
+  bool close() override { return sink_->close(); }
+  void startWriteback(std::size_t offset, std::size_t size) override {
+    {
+      const std::lock_guard lock(mutex_);
+      requests_.push_back({offset, size, written_});
+    }
+    sink_->startWriteback(offset, size);
+  }
+
+ private:
+  std::unique_ptr<ByteSink> sink_;
+  std::vector<Request>& requests_;
+  std::mutex& mutex_;
+  std::size_t written_ = 0;
+};
+
+TEST(LaterListWalk, StartsTheWritebackOfWhatItHasWrittenStepByStep) {
+  // About 17 MB of HTML report, four steps of writeback; the other outputs
+  // stay below one step or just reach it.
+  const testing::NumberedLists lists = testing::numberedLists(40000, "WRITTEN BACK", ".25");
+  for (const unsigned threads : {1u, 2u, 4u}) {
+    SCOPED_TRACE(std::to_string(threads) + " workers");
+    TempDir dir;
+    dir.write(kEarlierName, lists.earlier);
+    dir.write(kLaterName, lists.later);
+    testing::DirectoryFileSystem files(dir.path());
+    std::mutex mutex;
+    std::map<std::string, std::vector<WritebackRecorder::Request>> requests;
+    files.wrapReport = [&](const std::string& path, std::unique_ptr<ByteSink> sink) -> std::unique_ptr<ByteSink> {
+      return std::make_unique<WritebackRecorder>(std::move(sink), requests[path], mutex);
+    };
+    const ScopedEnvironment walk(walkEnvironment(threads, 0));
+    const testing::RunResult result = testing::runInProcess(files, kArguments);
+    ASSERT_EQ(result.exitStatus, 0) << result.console;
+    for (const char* output : kOutputs) {
+      SCOPED_TRACE(output);
+      // Ranges one after the other from the start, each of at least one
+      // step and of bytes already written.
+      std::size_t end = 0;
+      for (const WritebackRecorder::Request& request : requests[output]) {
+        EXPECT_EQ(request.offset, end);
+        EXPECT_GE(request.size, kWritebackBytes);
+        EXPECT_LE(request.offset + request.size, request.writtenThen);
+        end = request.offset + request.size;
+      }
+      // All but the last step's bytes, what the writer still holds and the
+      // rows after the walk.
+      const std::size_t size = dir.read(output).size();
+      EXPECT_GT(end + kWritebackBytes + 2 * 1024 * 1024, size) << "of " << size << " bytes";
+    }
+    EXPECT_GE(requests["tollvane.html"].size(), 2u);
+  }
+}
+
+// A report that is not a regular file has nothing to write back; asking
+// changes nothing for the run.
+TEST(LaterListWalk, CompletesWhenAReportCannotBeWrittenBack) {
+  const testing::NumberedLists lists = testing::numberedLists(20000, "NOT WRITTEN BACK", ".25");
+  TempDir dir;
+  dir.write(kEarlierName, lists.earlier);
+  dir.write(kLaterName, lists.later);
+  ASSERT_EQ(::symlink("/dev/null", (dir.path() + "/tollvane.html").c_str()), 0);
+  testing::ToolOptions options;
+  options.environment = walkEnvironment(4, 0);
+  const testing::ToolResult result = testing::runTool(dir.path(), {kEarlierName, kLaterName}, options);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardOutput, "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\n");
 }
 
 }  // namespace
