@@ -15,8 +15,9 @@
 //      read so far (TEXT_BYTES and HTML_WALK_BYTES in all), and each report
 //      writes 256 KiB whenever its buffer is full and asks for the
 //      writeback of every 4 MiB it has written (sync_file_range), as the
-//      tool does on a worker (here, on the one thread, that costs what the
-//      close would otherwise spend on the same pages);
+//      tool's walk over the later list does on a worker (here, on the one
+//      thread, that costs what the close would otherwise spend on the same
+//      pages);
 //   5. close the later list, write the rest of TOLLVANE.PRN, close it and
 //      write the first console line;
 //   6. fill tollvane.html up to HTML_BYTES (the movers table), write the
@@ -97,12 +98,14 @@ struct Report {
   void empty() {
     if (::ftruncate(fd, 0) != 0) fail("cannot empty", path);
   }
-  void produceUpTo(std::uint64_t total) {
+  // With `writeback`, as during the walk, asks for the writeback of what
+  // has been written every kWritebackBytes.
+  void produceUpTo(std::uint64_t total, bool writeback) {
     if (total > produced) produced = total;
     while (produced - written >= kWriteSize) {
       writeAll(fd, writeBuffer, kWriteSize, path);
       written += kWriteSize;
-      if (written - writtenBack >= kWritebackBytes) {
+      if (writeback && written - writtenBack >= kWritebackBytes) {
         ::sync_file_range(fd, static_cast<off_t>(writtenBack), static_cast<off_t>(written - writtenBack),
                           SYNC_FILE_RANGE_WRITE);
         writtenBack = written;
@@ -172,16 +175,16 @@ int main(int argc, char** argv) {
     consumed += got;
     if (consumed > laterSize) consumed = laterSize;  // the list grew while read
     if (laterSize == 0) continue;
-    text.produceUpTo(static_cast<std::uint64_t>(textBytes * consumed / laterSize));
-    html.produceUpTo(static_cast<std::uint64_t>(htmlWalkBytes * consumed / laterSize));
+    text.produceUpTo(static_cast<std::uint64_t>(textBytes * consumed / laterSize), true);
+    html.produceUpTo(static_cast<std::uint64_t>(htmlWalkBytes * consumed / laterSize), true);
   }
   ::close(later);
 
-  text.produceUpTo(textBytes);
+  text.produceUpTo(textBytes, false);
   text.close();
   console("File TOLLVANE.PRN created.\r\n");
 
-  html.produceUpTo(htmlBytes);
+  html.produceUpTo(htmlBytes, false);
   html.close();
   console("File tollvane.html created.\r\n");
   return 0;

@@ -74,7 +74,8 @@ class TextWriter final {
   // `made`.
   void append(TextWriter& made);
 
-  // The bytes handed to the sink so far.
+  // The bytes handed to the sink so far, counted also after a write that
+  // failed.
   std::size_t sentBytes() const { return sent_; }
   // Starts the sink's writeback of the `size` sent bytes from `offset`.
   void startWriteback(std::size_t offset, std::size_t size) {

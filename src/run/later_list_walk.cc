@@ -194,12 +194,13 @@ void LaterListWalk::write(Block& block) {
 }
 
 void LaterListWalk::requestWriteback() {
-  // A writeback that cannot be queued is asked for again with the next
-  // step; the close writes back whatever is left.
+  // A writeback that cannot be queued is asked for again once another
+  // kWritebackBytes have been sent; what is never asked for is left to the
+  // system.
   for (Writeback& writeback : writebacks_) {
     if (writeback.writer == nullptr) continue;
-    const std::size_t sent = writeback.writer->sentBytes();
-    if (sent - writeback.requested < kWritebackBytes) continue;
+    const std::size_t sent = writeback.writer->sentBytes() / kWritebackAlignment * kWritebackAlignment;
+    if (sent < writeback.requested + kWritebackBytes) continue;
     const std::lock_guard lock(mutex_);
     writeback.requested = sent;
     if (writeback.queued) continue;

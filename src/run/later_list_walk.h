@@ -44,10 +44,15 @@ inline constexpr std::size_t kBlockLines = 2048;
 // the system, on a worker, to start writing them to disk. A file system
 // such as ext4 writes back a file that a run emptied when it is closed, on
 // the closing thread, after the walk: 120 ms of a 1M-line run's 480. Asked
-// for block by block, that work runs on the workers beside the walk (1M
-// lines, paired: 0.88x the wall time, with --page and --csv 0.83x; 100k
-// 0.95x; steps of 2 to 16 MiB alike, 32 MiB 0.93x).
+// for block by block, that work runs beside the walk on the other workers
+// (1M lines, paired: 0.88x the wall time, with --page and --csv 0.83x;
+// 100k 0.96x; steps of 2 to 16 MiB alike, 32 MiB 0.93x); on one worker it
+// runs between the blocks instead.
 inline constexpr std::size_t kWritebackBytes = 4 << 20;
+// A writeback asked for ends on a multiple of this, so that it takes whole
+// pages, of every size a system uses: a page that the next write would
+// change again is left to the next request.
+inline constexpr std::size_t kWritebackAlignment = 64 * 1024;
 
 class LaterListWalk {
  public:
@@ -57,7 +62,8 @@ class LaterListWalk {
   // throws std::bad_alloc when there is no memory for them.
   LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutputs outputs, WorkerPool& pool,
                 std::size_t blockLines);
-  // Waits for the blocks still being made or written.
+  // Waits for the blocks still being made or written, and for the
+  // writebacks asked for.
   ~LaterListWalk();
   LaterListWalk(const LaterListWalk&) = delete;
   LaterListWalk& operator=(const LaterListWalk&) = delete;

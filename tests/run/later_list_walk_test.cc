@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -542,6 +544,8 @@ TEST(LaterListWalk, WritesTheDroppedLinesInSlotOrderWhateverTheWorkers) {
 
 // Forwards to a real sink and records, under a lock since a worker makes
 // them, the writebacks asked for and how many bytes had been written then.
+// With `slow`, each writeback takes a while, and the recorder notes when the
+// sink is closed while one is still running.
 class WritebackRecorder final : public ByteSink {
  public:
   struct Request {
@@ -549,28 +553,67 @@ class WritebackRecorder final : public ByteSink {
     std::size_t size;
     std::size_t writtenThen;
   };
-  WritebackRecorder(std::unique_ptr<ByteSink> sink, std::vector<Request>& requests, std::mutex& mutex)
-      : sink_(std::move(sink)), requests_(requests), mutex_(mutex) {}
+  struct Record {
+    std::mutex mutex;
+    std::vector<Request> requests;
+    bool closedDuringWriteback = false;
+  };
+  WritebackRecorder(std::unique_ptr<ByteSink> sink, Record& record, bool slow)
+      : sink_(std::move(sink)), record_(record), slow_(slow) {}
   bool write(const char* data, std::size_t size) override {
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(record_.mutex);
     written_ += size;
     return sink_->write(data, size);
   }
-  bool close() override { return sink_->close(); }
+  bool close() override {
+    {
+      const std::lock_guard lock(record_.mutex);
+      if (running_ > 0) record_.closedDuringWriteback = true;
+    }
+    return sink_->close();
+  }
   void startWriteback(std::size_t offset, std::size_t size) override {
     {
-      const std::lock_guard lock(mutex_);
-      requests_.push_back({offset, size, written_});
+      const std::lock_guard lock(record_.mutex);
+      record_.requests.push_back({offset, size, written_});
+      ++running_;
     }
+    if (slow_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     sink_->startWriteback(offset, size);
+    const std::lock_guard lock(record_.mutex);
+    --running_;
   }
 
  private:
   std::unique_ptr<ByteSink> sink_;
-  std::vector<Request>& requests_;
-  std::mutex& mutex_;
+  Record& record_;
+  bool slow_;
   std::size_t written_ = 0;
+  int running_ = 0;
 };
+
+// A run in this process with every output's sink recorded; with
+// `failAfter`, the later list's reads fail once that many bytes have been
+// read.
+testing::RunResult runRecordingWritebacks(const testing::NumberedLists& lists, unsigned threads, bool slow,
+                                          std::map<std::string, WritebackRecorder::Record>& records,
+                                          std::size_t failAfter = std::string::npos, TempDir* keep = nullptr) {
+  TempDir own;
+  TempDir& dir = keep != nullptr ? *keep : own;
+  dir.write(kEarlierName, lists.earlier);
+  dir.write(kLaterName, lists.later);
+  testing::DirectoryFileSystem files(dir.path());
+  int opened = 0;
+  files.wrapList = [&](std::unique_ptr<ByteSource> real) -> std::unique_ptr<ByteSource> {
+    if (opened++ == 0 || failAfter == std::string::npos) return real;
+    return std::make_unique<testing::MemorySource>(lists.later, 65536, failAfter);
+  };
+  files.wrapReport = [&](const std::string& path, std::unique_ptr<ByteSink> sink) -> std::unique_ptr<ByteSink> {
+    return std::make_unique<WritebackRecorder>(std::move(sink), records[path], slow);
+  };
+  const ScopedEnvironment walk(walkEnvironment(threads, 0));
+  return testing::runInProcess(files, kArguments);
+}
 
 TEST(LaterListWalk, StartsTheWritebackOfWhatItHasWrittenStepByStep) {
   // About 17 MB of HTML report, four steps of writeback; the other outputs
@@ -579,34 +622,49 @@ TEST(LaterListWalk, StartsTheWritebackOfWhatItHasWrittenStepByStep) {
   for (const unsigned threads : {1u, 2u, 4u}) {
     SCOPED_TRACE(std::to_string(threads) + " workers");
     TempDir dir;
-    dir.write(kEarlierName, lists.earlier);
-    dir.write(kLaterName, lists.later);
-    testing::DirectoryFileSystem files(dir.path());
-    std::mutex mutex;
-    std::map<std::string, std::vector<WritebackRecorder::Request>> requests;
-    files.wrapReport = [&](const std::string& path, std::unique_ptr<ByteSink> sink) -> std::unique_ptr<ByteSink> {
-      return std::make_unique<WritebackRecorder>(std::move(sink), requests[path], mutex);
-    };
-    const ScopedEnvironment walk(walkEnvironment(threads, 0));
-    const testing::RunResult result = testing::runInProcess(files, kArguments);
+    std::map<std::string, WritebackRecorder::Record> records;
+    const testing::RunResult result = runRecordingWritebacks(lists, threads, false, records, std::string::npos, &dir);
     ASSERT_EQ(result.exitStatus, 0) << result.console;
     for (const char* output : kOutputs) {
       SCOPED_TRACE(output);
       // Ranges one after the other from the start, each of at least one
-      // step and of bytes already written.
+      // step and of bytes already written, ending on whole pages.
       std::size_t end = 0;
-      for (const WritebackRecorder::Request& request : requests[output]) {
+      for (const WritebackRecorder::Request& request : records[output].requests) {
         EXPECT_EQ(request.offset, end);
         EXPECT_GE(request.size, kWritebackBytes);
         EXPECT_LE(request.offset + request.size, request.writtenThen);
         end = request.offset + request.size;
+        EXPECT_EQ(end % kWritebackAlignment, 0u) << end;
       }
       // All but the last step's bytes, what the writer still holds and the
       // rows after the walk.
       const std::size_t size = dir.read(output).size();
       EXPECT_GT(end + kWritebackBytes + 2 * 1024 * 1024, size) << "of " << size << " bytes";
     }
-    EXPECT_GE(requests["tollvane.html"].size(), 2u);
+    EXPECT_GE(records["tollvane.html"].requests.size(), 2u);
+  }
+}
+
+// Every writeback asked for has ended before the walk does, so that none
+// runs on a descriptor that the run has closed, whether the walk completes
+// or a read of the later list fails.
+TEST(LaterListWalk, EndsOnlyOnceTheWritebacksAskedForHaveRun) {
+  const testing::NumberedLists lists = testing::numberedLists(40000, "WRITTEN BACK", ".25");
+  struct Case {
+    unsigned threads;
+    std::size_t failAfter;
+  };
+  // A failure after about 1 MB of the later list, 7 MB of HTML report.
+  const Case cases[] = {{1, std::string::npos}, {4, std::string::npos}, {1, 1000000}, {4, 1000000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.threads) + " workers, " +
+                 (c.failAfter == std::string::npos ? "complete" : "reads fail"));
+    std::map<std::string, WritebackRecorder::Record> records;
+    const testing::RunResult result = runRecordingWritebacks(lists, c.threads, true, records, c.failAfter);
+    EXPECT_EQ(result.exitStatus, c.failAfter == std::string::npos ? 0 : 1) << result.console;
+    ASSERT_FALSE(records["tollvane.html"].requests.empty());
+    for (const char* output : kOutputs) EXPECT_FALSE(records[output].closedDuringWriteback) << output;
   }
 }
 
