@@ -60,6 +60,14 @@ std::uint64_t freshSeed(const void* local) {
   return avalanche(ticks ^ avalanche(stack ^ avalanche(code)));
 }
 
+// Twice as many buckets as entries, at least 16: half of them stay empty,
+// which keeps the probes short, and an entry costs two buckets (48 bytes)
+// at every size of list.
+std::size_t capacityFor(std::size_t entryCount) {
+  if (entryCount >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+  return std::max<std::size_t>(16, entryCount * 2);
+}
+
 }  // namespace
 
 // Both words of the key pass through the finaliser, so every byte of the
@@ -90,18 +98,6 @@ CodeIndex::Insertion CodeIndex::insert(const Key& key, std::size_t home, std::si
 }
 
 CodeIndex::CodeIndex(std::size_t entryCount) : CodeIndex(entryCount, freshSeed(&entryCount)) {}
-
-namespace {
-
-// Twice as many buckets as entries, at least 16: half of them stay empty,
-// which keeps the probes short, and an entry costs two buckets (48 bytes)
-// at every size of list.
-std::size_t capacityFor(std::size_t entryCount) {
-  if (entryCount >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-  return std::max<std::size_t>(16, entryCount * 2);
-}
-
-}  // namespace
 
 CodeIndex::CodeIndex(std::size_t entryCount, std::uint64_t seed)
     : buckets_(capacityFor(entryCount)), seed_(seed), entryCount_(entryCount) {}

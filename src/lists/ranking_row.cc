@@ -4,38 +4,24 @@
 namespace tollvane {
 
 RankingRow makeRankingRow(std::uint32_t laterRank, const LaterLine& line, CodeIndex::Match match) {
-  const CheckedText name = line.nameText();
-  // The row is returned as it is made, so that its texts are not copied.
-  if (match.slot == 0) {
-    return RankingRow{laterRank,
-                      0,
-                      line.code,
-                      name,
-                      line.price,
-                      0,
-                      std::nullopt,
-                      formatPriceText(line.price),
-                      NumberText(""),
-                      NumberText(kNoChangeText),
-                      RankText(laterRank),
-                      RankText()};
-  }
-  // The index holds the earlier price, so the matched slot, far away in a
-  // long list, is not read.
+  // The index holds the earlier price (0 without a match), so the matched
+  // slot, far away in a long list, is not read.
+  const bool matched = match.slot != 0;
   const auto earlierRank = static_cast<std::uint32_t>(match.slot);
-  const std::optional<double> change = priceChange(match.earlierPrice, line.price);
+  const std::optional<double> change = matched ? priceChange(match.earlierPrice, line.price) : std::optional<double>();
+  // The row is returned as it is made, so that its texts are not copied.
   return RankingRow{laterRank,
                     earlierRank,
                     line.code,
-                    name,
+                    line.nameText(),
                     line.price,
                     match.earlierPrice,
                     change,
                     formatPriceText(line.price),
-                    formatPriceText(match.earlierPrice),
+                    matched ? formatPriceText(match.earlierPrice) : NumberText(""),
                     formatChangeText(change),
                     RankText(laterRank),
-                    RankText(earlierRank)};
+                    matched ? RankText(earlierRank) : RankText()};
 }
 
 }  // namespace tollvane

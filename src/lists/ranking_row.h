@@ -3,15 +3,12 @@
 #pragma once
 
 #include <charconv>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "lists/code_index.h"
 #include "lists/later_line.h"
 #include "lists/number_text.h"
-#include "lists/share_table.h"
 #include "platform/text_template.h"
 
 namespace tollvane {

@@ -5,11 +5,6 @@
 #include <cstring>
 
 namespace tollvane {
-namespace {
-
-std::int64_t magnitude(std::int32_t shift) { return shift < 0 ? -std::int64_t{shift} : shift; }
-
-}  // namespace
 
 void TopMovers::Order::offer(std::int64_t key, const MoverEntry& entry) {
   if (!takes(key)) return;
@@ -29,7 +24,7 @@ void TopMovers::Order::offer(std::int64_t key, const MoverEntry& entry) {
 void TopMovers::record(std::uint32_t laterRank, std::uint32_t earlierRank, std::string_view name) {
   ++count_;
   const auto shift = static_cast<std::int32_t>(laterRank - earlierRank);
-  const std::int64_t absKey = magnitude(shift);
+  const std::int64_t absKey = shiftMagnitude(shift);
   const std::int64_t rightKey = shift;
   const std::int64_t leftKey = -std::int64_t{shift};
   // Past the first lines of a long list almost no entry gets into any order.
@@ -55,7 +50,7 @@ void TopMovers::append(const TopMovers& block) {
     if (i > 0 && entries[i].recording == entries[i - 1].recording) continue;
     MoverEntry entry = entries[i];
     entry.recording += before;
-    abs_.offer(magnitude(entry.shift), entry);
+    abs_.offer(shiftMagnitude(entry.shift), entry);
     right_.offer(entry.shift, entry);
     left_.offer(-std::int64_t{entry.shift}, entry);
   }

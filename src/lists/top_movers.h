@@ -23,6 +23,9 @@ struct MoverEntry {
   char name[kNameWidth + 1];
 };
 
+// The number of places of a shift, whichever way it goes.
+inline std::int64_t shiftMagnitude(std::int32_t shift) { return shift < 0 ? -std::int64_t{shift} : shift; }
+
 // The first kMoverRows mover entries of each of three orders, each stable
 // (equal keys keep the order of recording):
 // - abs: descending by the absolute value of the shift;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
 namespace tollvane {
@@ -40,13 +39,6 @@ ConvertedText<BufferSize> convertText(std::string_view text, const std::array<bo
     converted.size = convert(text, converted.buffer);
   }
   return converted;
-}
-
-// The same for a field of a list: its bytes up to a NUL, at most `width`.
-template <std::size_t BufferSize, typename Convert>
-ConvertedText<BufferSize> convertText(const char* field, std::size_t width, const std::array<bool, 256>& unchangedBytes,
-                                      Convert convert) {
-  return convertText<BufferSize>(std::string_view(field, strnlen(field, width)), unchangedBytes, convert);
 }
 
 }  // namespace tollvane

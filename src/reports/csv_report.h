@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
-#include <string_view>
 
 #include "platform/byte_stream.h"
 #include "platform/text_writer.h"

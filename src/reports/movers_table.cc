@@ -7,8 +7,6 @@
 namespace tollvane {
 namespace {
 
-std::int64_t magnitudeOf(std::int32_t shift) { return shift < 0 ? -std::int64_t{shift} : shift; }
-
 Arrow directionArrow(std::int32_t shift) {
   if (shift < 0) return kDownArrow;
   if (shift == 0) return kEqualArrow;
@@ -34,7 +32,7 @@ void writeMoversTable(TextWriter& report, const ShareTable& table, const TopMove
     const Arrow arrow = directionArrow(absEntry.shift);
     const EscapedName escapedAbs = escapeHtml(absEntry.name);
     report.print<"<TR><TD align=\"left\">&nbsp;%s</TD>">(escapedAbs.view());
-    report.print<"<TD align=\"right\">%u&nbsp;</TD>">(static_cast<unsigned>(magnitudeOf(absEntry.shift)));
+    report.print<"<TD align=\"right\">%u&nbsp;</TD>">(static_cast<unsigned>(shiftMagnitude(absEntry.shift)));
     report.print<
         "<TD align=\"center\"><IMG src=\"%s\" align=\"center\" alt=\"(%u)\" title=\"(%u)\" "
         "width=\"10\" height=\"%s\"></TD>">(arrow.image, tooltip, tooltip, arrow.height);

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -140,16 +139,6 @@ std::size_t convertBytes(std::string_view bytes, const std::array<PageCharacter,
   return static_cast<std::size_t>(out - buffer);
 }
 
-// The direction of a matched row's price: up, down, equal, or none when a
-// price is NaN.
-enum class PriceDirection { kUp, kDown, kEqual, kNone };
-
-PriceDirection priceDirection(const RankingRow& row) {
-  if (row.laterPrice > row.earlierPrice) return PriceDirection::kUp;
-  if (row.laterPrice < row.earlierPrice) return PriceDirection::kDown;
-  return row.laterPrice == row.earlierPrice ? PriceDirection::kEqual : PriceDirection::kNone;
-}
-
 // One row of the page's data, made in place: "[", the fields separated by
 // commas, "]". Sized for the longest row: a rank, a code and a name of
 // six bytes a byte, three number texts in quotation marks, the direction,
@@ -160,10 +149,6 @@ class JsonRow {
   explicit JsonRow(std::string_view digits) {
     *end_++ = '[';
     addLiteral(digits);
-  }
-  explicit JsonRow(std::uint32_t rank) {
-    *end_++ = '[';
-    end_ = std::to_chars(end_, end_ + 10, rank).ptr;
   }
   // It points into itself.
   JsonRow(const JsonRow&) = delete;
@@ -230,9 +215,8 @@ void addLaterRowData(const ExtraRow& line, JsonRow& json) {
   const std::string_view now = line.price.view();
   const std::string_view then = line.earlierPrice.view();
   if (now == then || (isZeroNumberText(now) && isZeroNumberText(then))) {
-    const PriceDirection direction = priceDirection(row);
-    if (direction == PriceDirection::kUp) json.addLiteral(",1");
-    if (direction == PriceDirection::kDown) json.addLiteral(",-1");
+    if (row.laterPrice > row.earlierPrice) json.addLiteral(",1");
+    if (row.laterPrice < row.earlierPrice) json.addLiteral(",-1");
   }
 }
 
@@ -240,13 +224,13 @@ void addLaterRowData(const ExtraRow& line, JsonRow& json) {
 
 PageText pageText(const char* text, std::size_t width) {
   return convertText<sizeof(PageText::buffer)>(
-      text, width, kUnchangedInPage,
+      std::string_view(text, strnlen(text, width)), kUnchangedInPage,
       [](std::string_view bytes, char* buffer) { return convertBytes(bytes, kPageCharacters, buffer); });
 }
 
 JsonText jsonText(const char* text, std::size_t width) {
   return convertText<sizeof(JsonText::buffer)>(
-      text, width, kUnchangedInJson,
+      std::string_view(text, strnlen(text, width)), kUnchangedInJson,
       [](std::string_view bytes, char* buffer) { return convertBytes(bytes, kJsonCharacters, buffer); });
 }
 
@@ -400,7 +384,7 @@ void PageReport::endData() {
 }
 
 void PageReport::formatDropped(TextWriter& rows, const ShareRecord& entry, std::uint32_t earlierRank) {
-  JsonRow json(earlierRank);
+  JsonRow json(RankText(earlierRank).plain().text);
   json.addText(entry.code, kCodeWidth);
   json.addText(entry.name, kNameWidth);
   json.addNumber(pointNumber(formatPriceText(entry.earlierPrice)));
@@ -443,8 +427,7 @@ void PageReport::writeMoversOrder(const char* heading, std::span<const MoverEntr
   for (const MoverEntry& entry : entries) {
     const std::int32_t shift = entry.shift;
     if (shift == 0 || (wanted > 0 && shift < 0) || (wanted < 0 && shift > 0)) continue;
-    const auto places =
-        static_cast<std::uint32_t>(shift < 0 ? -static_cast<std::int64_t>(shift) : static_cast<std::int64_t>(shift));
+    const auto places = static_cast<std::uint32_t>(shiftMagnitude(shift));
     if (shown++ == 0) {
       largest = places;
       out_.print<

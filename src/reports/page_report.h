@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 
-#include "lists/number_text.h"
 #include "platform/byte_stream.h"
 #include "lists/line_scan.h"
 #include "platform/text_writer.h"

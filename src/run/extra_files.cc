@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <deque>
 #include <new>
-#include <vector>
 
 #include "lists/dropped_lines.h"
 #include "reports/point_number.h"

@@ -6,6 +6,7 @@
 
 #include "lists/later_line.h"
 #include "lists/ranking_row.h"
+#include "platform/read_block.h"
 #include "reports/html_report.h"
 #include "reports/text_report.h"
 

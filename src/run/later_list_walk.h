@@ -17,11 +17,9 @@
 #include <vector>
 
 #include "lists/code_index.h"
-#include "lists/later_line.h"
 #include "lists/share_table.h"
 #include "lists/top_movers.h"
 #include "platform/line_reader.h"
-#include "platform/read_block.h"
 #include "platform/text_writer.h"
 #include "platform/worker_pool.h"
 #include "run/extra_files.h"

@@ -8,34 +8,19 @@
 namespace tollvane {
 namespace {
 
-// Where an option's value goes.
-enum class Target { kDirectory, kPage, kCsv };
-
 struct ValueOption {
   std::string_view name;  // the option alone; "name=VALUE" also takes a value
-  Target target;
+  // The path the value goes to; null for a directory, which is added to
+  // those to enter.
+  const char* Options::*path;
 };
 
 constexpr ValueOption kValueOptions[] = {
-    {"-C", Target::kDirectory},
-    {"--directory", Target::kDirectory},
-    {"--page", Target::kPage},
-    {"--csv", Target::kCsv},
+    {"-C", nullptr},
+    {"--directory", nullptr},
+    {"--page", &Options::pagePath},
+    {"--csv", &Options::csvPath},
 };
-
-void store(Options& options, Target target, const char* value) {
-  switch (target) {
-    case Target::kDirectory:
-      options.directories.push_back(value);
-      return;
-    case Target::kPage:
-      options.pagePath = value;
-      return;
-    case Target::kCsv:
-      options.csvPath = value;
-      return;
-  }
-}
 
 // The option `argument` is or begins with, when it takes a value: its value
 // is the next argument (`attached` null) or the text behind "=".
@@ -117,7 +102,11 @@ Options parseOptions(std::span<const char* const> arguments) {
       noteWrong(Options::Action::kUsage, argument);
       continue;
     }
-    store(options, option->target, value);
+    if (option->path == nullptr) {
+      options.directories.push_back(value);
+    } else {
+      options.*option->path = value;
+    }
   }
   if (wrong != Options::Action::kRun) {
     options.action = wrong;

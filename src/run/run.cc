@@ -75,10 +75,6 @@ std::unique_ptr<LineReader> readerOf(OpenedList& list) {
   return std::make_unique<LineReader>(std::move(list.source));
 }
 
-std::unique_ptr<TextWriter> writerOf(std::unique_ptr<ByteSink> sink) {
-  return std::make_unique<TextWriter>(std::move(sink));
-}
-
 // A count from the environment variable `name`: its decimal digits, or
 // `fallback` when it is not set, empty, not a number or 0.
 std::size_t countFromEnvironment(const char* name, std::size_t fallback) {
@@ -181,13 +177,13 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     outputs.printFailure(console);
     return kFailure;
   }
-  std::unique_ptr<TextWriter> textReport = writerOf(outputs.takeSink(OutputKind::kTextReport));
-  std::unique_ptr<TextWriter> htmlReport = writerOf(outputs.takeSink(OutputKind::kHtmlReport));
+  TextWriter textReport(outputs.takeSink(OutputKind::kTextReport));
+  TextWriter htmlReport(outputs.takeSink(OutputKind::kHtmlReport));
   ExtraFiles extraFiles;
   extraFiles.create(options, outputs.takeSink(OutputKind::kPage), outputs.takeSink(OutputKind::kCsv), earlierDate,
                     laterDate, entryCount);
-  writeTextHeader(*textReport, earlierDate, laterDate);
-  writeHtmlHead(*htmlReport, entryCount);
+  writeTextHeader(textReport, earlierDate, laterDate);
+  writeHtmlHead(htmlReport, entryCount);
   extraFiles.writeHeads();
 
   // A later list that could not be opened is reported once the reports have
@@ -203,7 +199,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   {
     // TOLLVANE_BLOCK_LINES sets the lines of a block, for tests of the
     // block boundaries.
-    LaterListWalk walk(table, *index, {*textReport, *htmlReport, extraFiles, earlierDate, laterDate}, pool,
+    LaterListWalk walk(table, *index, {textReport, htmlReport, extraFiles, earlierDate, laterDate}, pool,
                        countFromEnvironment("TOLLVANE_BLOCK_LINES", kBlockLines));
     if (walk.walk(*laterList) == ReadStatus::kError) {
       console.print<"Error: cannot read file %s\n">(laterPath);
@@ -216,16 +212,16 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   laterList.reset();
   extraFiles.writeDropped(table, *index, entryCount, pool);
   index.reset();
-  if (!textReport->close()) {
+  if (!textReport.close()) {
     console.print<"Error: cannot write file TOLLVANE.PRN\n">();
     return kFailure;
   }
   console.print<"File TOLLVANE.PRN created.\n">();
 
-  writeTableEnd(*htmlReport);
-  writeMoversTable(*htmlReport, table, movers);
+  writeTableEnd(htmlReport);
+  writeMoversTable(htmlReport, table, movers);
   extraFiles.writeMovers(movers);
-  if (!htmlReport->close()) {
+  if (!htmlReport.close()) {
     console.print<"Error: cannot write file tollvane.html\n">();
     return kFailure;
   }
