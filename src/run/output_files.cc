@@ -2,6 +2,8 @@
 #include "run/output_files.h"
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 
 #include "reports/html_report.h"
 #include "reports/text_report.h"
@@ -15,6 +17,7 @@ bool OutputFiles::open(const Options& options, FileSystem& files) {
       {OutputKind::kPage, options.pagePath, nullptr, nullptr},
       {OutputKind::kCsv, options.csvPath, nullptr, nullptr},
   };
+  static_assert(std::size(wanted) == kMaxOutputs);
   for (const Output& output : wanted) {
     if (output.path == nullptr) continue;
     outputs_.push_back({output.kind, output.path, files.openOutput(output.path), nullptr});
@@ -33,15 +36,30 @@ bool OutputFiles::check(std::span<const FileId> lists) {
   return true;
 }
 
-bool OutputFiles::startWriting(FileSystem& files) {
+bool OutputFiles::startWriting(FileSystem& files, WorkerPool& pool) {
   // Every sink is had before any file is emptied: a run out of descriptors
   // empties nothing.
   for (std::size_t i = 0; i < outputs_.size(); ++i) {
     outputs_[i].sink = files.sinkOf(*outputs_[i].file, outputs_[i].path);
     if (!outputs_[i].sink) return fail(i);
   }
+  // Emptying a file that a run before left takes system time in proportion
+  // to its size (1M lines: 75 ms for tollvane.html, 15 to 21 ms for each of
+  // the others), and files can be emptied side by side; the largest is
+  // begun first, so that it ends soonest. (Against one after the other,
+  // 1M lines, paired: 0.95x the wall time with --page and --csv, 0.96x
+  // without.)
+  std::array<std::size_t, kMaxOutputs> order{};
+  std::array<bool, kMaxOutputs> emptied{};
+  const std::span<std::size_t> largestFirst(order.data(), outputs_.size());
+  std::iota(largestFirst.begin(), largestFirst.end(), 0);
+  std::stable_sort(largestFirst.begin(), largestFirst.end(), [this](std::size_t a, std::size_t b) {
+    return outputs_[a].file->sizeWhenOpened() > outputs_[b].file->sizeWhenOpened();
+  });
+  pool.runEach(largestFirst.size(),
+               [&](std::size_t task) { emptied[largestFirst[task]] = outputs_[largestFirst[task]].file->empty(); });
   for (std::size_t i = 0; i < outputs_.size(); ++i) {
-    if (!outputs_[i].file->empty()) return fail(i);
+    if (!emptied[i]) return fail(i);
   }
   return true;
 }

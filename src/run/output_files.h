@@ -17,6 +17,7 @@
 #include "platform/file_system.h"
 #include "platform/output_file.h"
 #include "platform/text_writer.h"
+#include "platform/worker_pool.h"
 #include "run/options.h"
 
 namespace tollvane {
@@ -45,9 +46,10 @@ class OutputFiles {
   // first that is one of them.
   bool check(std::span<const FileId> lists);
 
-  // Gets the sink of each output, then empties each. Returns false at the
-  // first that fails.
-  bool startWriting(FileSystem& files);
+  // Gets the sink of each output, then empties all of them at once on the
+  // workers of `pool`, the largest first. Returns false when one fails; the
+  // first of those in order is the one reported.
+  bool startWriting(FileSystem& files, WorkerPool& pool);
 
   // Prints the create message of the output that a step above failed at.
   void printFailure(TextWriter& console) const;
@@ -66,6 +68,8 @@ class OutputFiles {
 
   // Remembers that output `index` failed; returns false.
   bool fail(std::size_t index);
+
+  static constexpr std::size_t kMaxOutputs = 4;
 
   std::vector<Output> outputs_;
   std::optional<std::size_t> failed_;

@@ -167,7 +167,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     laterOpened = files.openList(laterPath);
     std::vector<FileId> lists{earlierId};
     if (laterOpened.source) lists.push_back(laterOpened.id);
-    outputsReady = outputs.check(lists) && outputs.startWriting(files);
+    outputsReady = outputs.check(lists) && outputs.startWriting(files, pool);
   });
   // As after one step and then the other: a run that had no memory for the
   // index says only that, and the earlier list's findings come before an

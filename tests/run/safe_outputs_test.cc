@@ -266,6 +266,40 @@ TEST(SafeOutputs, ARefusedRunLeavesThePreviousReportsWhole) {
   }
 }
 
+// A run over the outputs of a run on longer lists, each output of a
+// different length and a device among them, leaves in every regular output
+// exactly what a run in an empty directory writes, whatever the number of
+// workers that empty them.
+TEST(SafeOutputs, EveryOutputOfALongerRunIsEmptied) {
+  const testing::NumberedLists longer = testing::numberedLists(3000, "L", ".25");
+  TempDir fresh;
+  listsIn(fresh);
+  ASSERT_EQ(runTool(fresh.path(), kWithPageAndCsv).standardOutput, kAllCreated);
+  for (const char* threads : {"TOLLVANE_THREADS=1", "TOLLVANE_THREADS=2", "TOLLVANE_THREADS=4"}) {
+    for (const bool pageToDevice : {false, true}) {
+      SCOPED_TRACE(std::string(threads) + (pageToDevice ? ", the page written to /dev/null" : ""));
+      TempDir dir;
+      dir.write("20240301", longer.earlier);
+      dir.write("20240315", longer.later);
+      ASSERT_EQ(runTool(dir.path(), kWithPageAndCsv).standardOutput, kAllCreated);
+      // The CSV grows past the HTML report, so that the largest output is
+      // not always the same one.
+      dir.write("c.csv", dir.read("c.csv") + std::string(2 * dir.read("tollvane.html").size(), 'x'));
+      listsIn(dir);
+      std::vector<std::string> arguments = kWithPageAndCsv;
+      if (pageToDevice) arguments[0] = "--page=/dev/null";
+      testing::ToolOptions options;
+      options.environment = {threads};
+      const testing::ToolResult result = runTool(dir.path(), arguments, options);
+      ASSERT_EQ(result.exitStatus, 0);
+      for (const Output& output : kOutputs) {
+        if (pageToDevice && std::string(output.name) == "p.html") continue;
+        EXPECT_EQ(dir.read(output.name), fresh.read(output.name)) << output.name;
+      }
+    }
+  }
+}
+
 // Run A in X writes its page into Y/tollvane.html while run B works in Y:
 // whichever comes second is refused, and the files of both stay whole.
 TEST(SafeOutputs, APageInAnotherRunsDirectory) {
