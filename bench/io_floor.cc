@@ -24,9 +24,10 @@
 //      rest, close it and write the second console line.
 // The byte counts are those of the reports a run of the tool left:
 // HTML_WALK_BYTES is the length of tollvane.html before its ranking table
-// ends. The tool's buffers flush when the next piece does not fit, a few
-// bytes short of 256 KiB; the floor writes whole 256 KiB blocks, so it can
-// make one write fewer per report than the tool does.
+// ends. The tool gathers small pieces in buffers that flush when the next
+// piece does not fit, a few bytes short of 256 KiB, and writes a block of
+// rows of 64 KiB or more straight; the floor writes whole 256 KiB blocks,
+// so it makes no more writes per report than the tool does.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>

@@ -71,7 +71,8 @@ class TextWriter final {
   }
 
   // Writes what the memory writer `made` holds, as it stands, and empties
-  // `made`.
+  // `made`. What it holds is written straight, without a copy into the
+  // buffer, when it is a quarter of the buffer or more.
   void append(TextWriter& made);
 
   // The bytes handed to the sink so far, counted also after a write that

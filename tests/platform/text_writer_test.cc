@@ -254,6 +254,41 @@ TEST(TextWriter, AppendGivesTheBytesOfPrintingDirectly) {
   }
 }
 
+// Records each write it takes.
+class WriteRecordingSink final : public ByteSink {
+ public:
+  explicit WriteRecordingSink(std::vector<std::string>& writes) : writes_(writes) {}
+  bool write(const char* data, std::size_t size) override {
+    writes_.emplace_back(data, size);
+    return true;
+  }
+  bool close() override { return true; }
+
+ private:
+  std::vector<std::string>& writes_;
+};
+
+// An appended block of a quarter of the buffer or more reaches the sink as
+// a write of its own, right after what the buffer held before it; a smaller
+// one waits in the buffer with what follows.
+TEST(TextWriter, WritesALargeAppendedBlockStraight) {
+  std::vector<std::string> writes;
+  TextWriter report(std::make_unique<WriteRecordingSink>(writes), {.bufferSize = 1024});
+  TextWriter block(TextWriterOptions{.bufferSize = 16});
+  const std::string large(256, 'L');
+  const std::string small(255, 's');
+  report.print<"head|">();
+  block.print<"%s">(std::string_view(large));
+  report.append(block);
+  EXPECT_EQ(writes, (std::vector<std::string>{"head|", large}));
+  block.print<"%s">(std::string_view(small));
+  report.append(block);
+  report.print<"|tail">();
+  EXPECT_EQ(writes.size(), 2u);
+  ASSERT_TRUE(report.close());
+  EXPECT_EQ(writes, (std::vector<std::string>{"head|", large, small + "|tail"}));
+}
+
 TEST(TextWriter, TranslatesLongOutputAcrossItsBuffer) {
   std::string out;
   std::string expected;
