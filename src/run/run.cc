@@ -200,7 +200,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     // TOLLVANE_BLOCK_LINES sets the lines of a block, for tests of the
     // block boundaries.
     LaterListWalk walk(table, *index, {textReport, htmlReport, extraFiles, earlierDate, laterDate}, pool,
-                       countFromEnvironment("TOLLVANE_BLOCK_LINES", kBlockLines));
+                       countFromEnvironment("TOLLVANE_BLOCK_LINES", blockLinesFor(entryCount)));
     if (walk.walk(*laterList) == ReadStatus::kError) {
       console.print<"Error: cannot read file %s\n">(laterPath);
       return kFailure;
