@@ -48,8 +48,6 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   FileId id() const { return id_; }
-  // The size the file had when it was opened.
-  std::uint64_t sizeWhenOpened() const { return sizeWhenOpened_; }
 
   // A sink that writes the file through a descriptor of its own, so that
   // closing the sink reports what the close reports while the lock stays
@@ -61,13 +59,11 @@ class OutputFile {
   bool empty();
 
  private:
-  OutputFile(int fd, FileId id, bool regular, std::uint64_t size)
-      : fd_(fd), id_(id), regular_(regular), sizeWhenOpened_(size) {}
+  OutputFile(int fd, FileId id, bool regular) : fd_(fd), id_(id), regular_(regular) {}
 
   int fd_;
   FileId id_;
   bool regular_;
-  std::uint64_t sizeWhenOpened_;
 };
 
 }  // namespace tollvane

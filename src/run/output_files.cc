@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
 
 #include "reports/html_report.h"
 #include "reports/text_report.h"
@@ -45,19 +44,11 @@ bool OutputFiles::startWriting(FileSystem& files, WorkerPool& pool) {
   }
   // Emptying a file that a run before left takes system time in proportion
   // to its size (1M lines: 75 ms for tollvane.html, 15 to 21 ms for each of
-  // the others), and files can be emptied side by side; the largest is
-  // begun first, so that it ends soonest. (Against one after the other,
-  // 1M lines, paired: 0.95x the wall time with --page and --csv, 0.96x
-  // without.)
-  std::array<std::size_t, kMaxOutputs> order{};
+  // the others), and files can be emptied side by side (against one after
+  // the other, 1M lines, paired: 0.95x the wall time with --page and --csv,
+  // 0.96x without).
   std::array<bool, kMaxOutputs> emptied{};
-  const std::span<std::size_t> largestFirst(order.data(), outputs_.size());
-  std::iota(largestFirst.begin(), largestFirst.end(), 0);
-  std::stable_sort(largestFirst.begin(), largestFirst.end(), [this](std::size_t a, std::size_t b) {
-    return outputs_[a].file->sizeWhenOpened() > outputs_[b].file->sizeWhenOpened();
-  });
-  pool.runEach(largestFirst.size(),
-               [&](std::size_t task) { emptied[largestFirst[task]] = outputs_[largestFirst[task]].file->empty(); });
+  pool.runEach(outputs_.size(), [&](std::size_t i) { emptied[i] = outputs_[i].file->empty(); });
   for (std::size_t i = 0; i < outputs_.size(); ++i) {
     if (!emptied[i]) return fail(i);
   }

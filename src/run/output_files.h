@@ -47,8 +47,8 @@ class OutputFiles {
   bool check(std::span<const FileId> lists);
 
   // Gets the sink of each output, then empties all of them at once on the
-  // workers of `pool`, the largest first. Returns false when one fails; the
-  // first of those in order is the one reported.
+  // workers of `pool`. Returns false when one fails; the first of those in
+  // order is the one reported.
   bool startWriting(FileSystem& files, WorkerPool& pool);
 
   // Prints the create message of the output that a step above failed at.

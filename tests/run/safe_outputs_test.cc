@@ -282,8 +282,8 @@ TEST(SafeOutputs, EveryOutputOfALongerRunIsEmptied) {
       dir.write("20240301", longer.earlier);
       dir.write("20240315", longer.later);
       ASSERT_EQ(runTool(dir.path(), kWithPageAndCsv).standardOutput, kAllCreated);
-      // The CSV grows past the HTML report, so that the largest output is
-      // not always the same one.
+      // The CSV grows past the HTML report, so that the files differ in
+      // size from those of a usual run.
       dir.write("c.csv", dir.read("c.csv") + std::string(2 * dir.read("tollvane.html").size(), 'x'));
       listsIn(dir);
       std::vector<std::string> arguments = kWithPageAndCsv;
