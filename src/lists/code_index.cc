@@ -187,14 +187,11 @@ void CodeIndex::add(const ShareTable& table, std::vector<RepeatedCode>* repeats,
             [](const RepeatedCode& a, const RepeatedCode& b) { return a.slot < b.slot; });
 }
 
-// Both ends of the bucket, which may lie in two cache lines. The walk
-// starts this fetch a few lines ahead (without it, paired: 1M lines 1.17x,
-// 100k 1.18x the wall time).
-void CodeIndex::prefetch(const CodeField& code) const {
-  const auto* bucket = reinterpret_cast<const char*>(&buckets_[homeOf(keyOf(code))]);
-  __builtin_prefetch(bucket);
-  __builtin_prefetch(bucket + sizeof(Bucket) - 1);
-}
+// The walk starts this fetch a few lines ahead (without it, paired: 1M
+// lines 1.17x, 100k 1.18x the wall time). Of a bucket that straddles two
+// cache lines only the first is fetched: fetching its end as well bought
+// nothing (1M lines 0.98x to 1.00x, 100k 1.02x).
+void CodeIndex::prefetch(const CodeField& code) const { __builtin_prefetch(&buckets_[homeOf(keyOf(code))]); }
 
 CodeIndex::Match CodeIndex::find(const CodeField& code) const {
   const Key key = keyOf(code);
