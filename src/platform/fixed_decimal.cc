@@ -41,17 +41,22 @@ std::size_t writeDigits(bool negative, char* digits, int count, int decimals, ch
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                                    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
-// The shortest round-trip form of `magnitude` as units of 10^-places, when it
-// has at most `places` decimals: n / 10^places reads back as `magnitude` (the
-// division of two exact doubles is correctly rounded, so the test is exact)
-// and the value's spacing is finer than 10^-places, so that no other decimal
-// with so few places reads back as it. Returns false when this does not apply.
-bool exactUnits(double magnitude, int places, unsigned long long& units) {
+// The most decimals for which exact units are tried.
+constexpr int kMaxExactPlaces = 8;
+
+// Finds `units` such that units / 10^places reads back as `magnitude`, where
+// `places` is the most decimals, up to kMaxExactPlaces, that keep
+// magnitude * 10^places below 2^49. There the doubles lie closer than an
+// eighth of 10^-places, so no other decimal with as many places reads back as
+// `magnitude`, and a decimal with fewer places reads back only if it is these
+// units with zeros cut. The division of two exact doubles is correctly
+// rounded, so the test is exact. Returns false when `magnitude` has more
+// decimals than that, or is not below 2^49.
+bool findExactUnits(double magnitude, unsigned long long& units, int& places) {
+  places = kMaxExactPlaces;
+  while (places > 0 && magnitude * kPowersOfTen[places] >= 0x1p49) --places;
   const double scale = kPowersOfTen[places];
-  // The spacing of doubles below 1e12 is at most 2^-13; demand a margin.
-  // That also keeps magnitude * scale below 2^49, so the units fit; how they
-  // are rounded needs no care, since the division checks them.
-  if (magnitude * 0x1p-50 * scale >= 0.5) return false;
+  if (!(magnitude * scale < 0x1p49)) return false;
   units = static_cast<unsigned long long>(magnitude * scale + 0.5);
   return static_cast<double>(units) / scale == magnitude;
 }
@@ -72,24 +77,17 @@ std::size_t writeUnits(bool negative, unsigned long long units, int decimals, ch
   return static_cast<std::size_t>(p - out);
 }
 
-// The most decimals tried for a shortest form from exact units.
-constexpr int kMaxExactPlaces = 8;
-
-// Prices and percentages mostly have no more decimals than are printed, or
-// one more (a price with four decimals printed with three). Their shortest
-// form is then exact units of the last printed decimal or of the one after
-// it, rounded half away from zero at the printed one. Returns 0 when neither
-// applies. (Without this path, paired: 1M lines take 1.12x the wall time on
-// four workers, 1.21x on one.)
+// Prices and percentages mostly have no more decimals than exact units hold.
+// Their shortest form is then those units, and the first dropped digit decides
+// the rounding at the last printed decimal, half away from zero. Returns 0
+// when that does not apply. (Without this path, paired: 1M lines take 1.12x
+// the wall time on four workers, 1.21x on one.)
 std::size_t formatExactDecimals(double value, int decimals, char* out) {
-  const double magnitude = std::fabs(value);
-  if (!(magnitude < 1e12) || magnitude == 0) return 0;
   unsigned long long units = 0;
-  if (!exactUnits(magnitude, decimals, units)) {
-    if (!exactUnits(magnitude, decimals + 1, units)) return 0;
-    units = units / 10 + (units % 10 >= 5 ? 1 : 0);
-  }
-
+  int places = 0;
+  if (!findExactUnits(std::fabs(value), units, places) || places < decimals) return 0;
+  const auto dropped = static_cast<unsigned long long>(kPowersOfTen[places - decimals]);
+  units = units / dropped + (units % dropped * 2 >= dropped ? 1 : 0);
   return writeUnits(std::signbit(value), units, decimals, out);
 }
 
@@ -99,17 +97,15 @@ std::size_t formatShortestDecimal(double value, char* out) {
   const bool negative = std::signbit(value);
   if (std::isnan(value)) return copyText(negative ? "-nan" : "nan", out);
   if (std::isinf(value)) return copyText(negative ? "-infinity" : "infinity", out);
-  // A price mostly has a few decimals. Its shortest form then has the fewest
-  // decimals of which it is exact units: no shorter decimal reads back as
-  // it, and no other with as many. (Without this path, paired, --page and
-  // --csv: one worker takes 1.06x the wall time at 100k lines; four workers
-  // 1.03x at 100k, 1.00x at 1M.)
-  const double magnitude = std::fabs(value);
-  if (magnitude < 1e12 && magnitude != 0) {
-    for (int places = 0; places <= kMaxExactPlaces; ++places) {
-      unsigned long long units = 0;
-      if (exactUnits(magnitude, places, units)) return writeUnits(negative, units, places, out);
-    }
+  // A price mostly has a few decimals. Its shortest form is then its exact
+  // units with the zeros at their end cut. (Without this path, paired,
+  // --page and --csv: one worker takes 1.06x the wall time at 100k lines;
+  // four workers 1.03x at 100k, 1.00x at 1M.)
+  unsigned long long units = 0;
+  int places = 0;
+  if (findExactUnits(std::fabs(value), units, places)) {
+    for (; places > 0 && units % 10 == 0; --places) units /= 10;
+    return writeUnits(negative, units, places, out);
   }
   return static_cast<std::size_t>(
       std::to_chars(out, out + kShortestDecimalCapacity, value, std::chars_format::fixed).ptr - out);

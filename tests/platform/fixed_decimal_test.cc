@@ -142,5 +142,52 @@ TEST(ShortestDecimal, AgreesWithToCharsEverywhere) {
   }
 }
 
+// Rounds a plain decimal text at `decimals` decimals, half away from zero,
+// digit by digit: the meaning of a fixed-decimal text.
+std::string roundDecimalText(std::string text, int decimals) {
+  const bool negative = text.front() == '-';
+  if (negative) text.erase(0, 1);
+  std::size_t point = text.find('.');
+  if (point == std::string::npos) point = text.size(), text += '.';
+  text.append(static_cast<std::size_t>(decimals) + 1, '0');
+  std::string digits = text.substr(0, point) + text.substr(point + 1, static_cast<std::size_t>(decimals));
+  const bool up = text[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
+  for (std::size_t i = digits.size(); up && i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      break;
+    }
+    digits[i] = '0';
+    if (i == 0) digits.insert(0, "1");
+  }
+  const std::size_t integerDigits = digits.size() - static_cast<std::size_t>(decimals);
+  std::string result = (negative ? "-" : "") + digits.substr(0, integerDigits);
+  if (decimals > 0) result += "." + digits.substr(integerDigits);
+  return result;
+}
+
+// Prices of up to eight decimals, their neighbours and doubles of every
+// exponent up to 1e15 (where std::to_chars' plain form still has the
+// shortest digits), with every count of decimals: the quick route through
+// exact units gives the shortest form rounded at the last decimal.
+TEST(FixedDecimal, RoundsTheShortestFormOfAnyValue) {
+  std::mt19937_64 random(20240301);
+  std::uniform_int_distribution<long long> units(-10000000000, 10000000000);
+  std::uniform_int_distribution<int> places(0, 8);
+  std::uniform_int_distribution<int> decimals(0, kMaxFixedDecimals);
+  std::uniform_real_distribution<double> wide(-1e7, 1e7);
+  for (int i = 0; i < 200000; ++i) {
+    const double price = static_cast<double>(units(random)) / std::pow(10.0, places(random));
+    const double near = std::nextafter(price, i % 2 == 0 ? 1e300 : -1e300);
+    double any = wide(random);
+    while (i % 2 == 0 && !(std::fabs(any = std::bit_cast<double>(random())) <= 1e15)) {
+    }
+    for (const double value : {price, near, any}) {
+      const int count = i % 4 == 0 ? decimals(random) : 1 + i % 4;
+      ASSERT_EQ(fixed(value, count), roundDecimalText(toCharsFixed(value), count)) << value << " " << count;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tollvane
