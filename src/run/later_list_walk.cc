@@ -41,6 +41,8 @@ struct LaterListWalk::Block final : WorkerPool::Job {
   std::unique_ptr<LaterLine[]> lines;
   // The read number of the first read.
   std::uint32_t firstRank = 0;
+  // The block's place in the walk, counted from 0.
+  std::size_t number = 0;
   TextWriter textReport;
   TextWriter htmlReport;
   ExtraRows extra;
@@ -80,7 +82,7 @@ LaterListWalk::~LaterListWalk() {
   // After a failure, blocks queued before it are still made (and not
   // written); none may outlive the walk.
   std::unique_lock lock(mutex_);
-  waitUntil(lock, [&] { return unmade_ == 0 && !writing_ && writebacksQueued_ == 0; });
+  waitUntil(lock, [&] { return unmade_ == 0 && !otherLane_.writing && !htmlLane_.writing && writebacksQueued_ == 0; });
 }
 
 template <typename Done>
@@ -116,11 +118,15 @@ ReadStatus LaterListWalk::walk(LineReader& list) {
     lock.lock();
     if (block.reads.size() == 0) break;
     block.state = Block::State::kQueued;
+    block.number = submitted;
     pool_.submit(block);
     ++submitted;
     ++unmade_;
   }
-  waitUntil(lock, [&] { return nextToWrite_ == submitted || failure_; });
+  // After a failure, the HTML lane still writes the blocks before it.
+  waitUntil(lock, [&] {
+    return htmlLane_.next == submitted || (failure_ && !otherLane_.writing && htmlLane_.next == otherLane_.next);
+  });
   if (failure_) std::rethrow_exception(failure_);
   return status;
 }
@@ -134,33 +140,48 @@ void LaterListWalk::make(Block& block) {
   std::unique_lock lock(mutex_);
   block.state = Block::State::kMade;
   --unmade_;
-  if (writing_) {
-    // Told while the lock is held: the walk may end as soon as it is free.
-    written_.notify_all();
+  writeInTurn(lock);
+  // Told while the lock is held: the walk may end as soon as it is free.
+  written_.notify_all();
+}
+
+void LaterListWalk::writeInTurn(std::unique_lock<std::mutex>& lock) {
+  for (;;) {
+    Block& other = *blocks_[otherLane_.next % blocks_.size()];
+    if (!otherLane_.writing && !failure_ && other.number == otherLane_.next && other.state == Block::State::kMade) {
+      if (other.failure) {
+        failure_ = other.failure;
+        continue;
+      }
+      otherLane_.writing = true;
+      lock.unlock();
+      try {
+        writeOtherLane(other);
+      } catch (...) {
+        lock.lock();
+        failure_ = std::current_exception();
+        otherLane_.writing = false;
+        continue;
+      }
+      lock.lock();
+      ++otherLane_.next;
+      otherLane_.writing = false;
+      continue;
+    }
+    if (!htmlLane_.writing && htmlLane_.next < otherLane_.next) {
+      Block& html = *blocks_[htmlLane_.next % blocks_.size()];
+      htmlLane_.writing = true;
+      lock.unlock();
+      writeHtmlLane(html);
+      lock.lock();
+      html.state = Block::State::kFree;
+      ++htmlLane_.next;
+      htmlLane_.writing = false;
+      written_.notify_all();
+      continue;
+    }
     return;
   }
-  writing_ = true;
-  for (;;) {
-    Block& next = *blocks_[nextToWrite_ % blocks_.size()];
-    if (failure_ || next.state != Block::State::kMade) break;
-    if (next.failure) {
-      failure_ = next.failure;
-      break;
-    }
-    lock.unlock();
-    try {
-      write(next);
-    } catch (...) {
-      lock.lock();
-      failure_ = std::current_exception();
-      break;
-    }
-    lock.lock();
-    next.state = Block::State::kFree;
-    ++nextToWrite_;
-  }
-  writing_ = false;
-  written_.notify_all();
 }
 
 void LaterListWalk::formatRows(Block& block) {
@@ -190,33 +211,37 @@ void LaterListWalk::formatRows(Block& block) {
   }
 }
 
-void LaterListWalk::write(Block& block) {
+void LaterListWalk::writeOtherLane(Block& block) {
   outputs_.textReport.append(block.textReport);
-  outputs_.htmlReport.append(block.htmlReport);
   outputs_.extraFiles.append(block.extra);
   movers_.append(block.movers);
-  requestWriteback();
+  for (Writeback* writeback : {&writebacks_[0], &writebacks_[2], &writebacks_[3]}) requestWriteback(*writeback);
 }
 
-void LaterListWalk::requestWriteback() {
+// A sink's failure stays with its writer, which reports it when closed, so
+// this lane meets no failure.
+void LaterListWalk::writeHtmlLane(Block& block) {
+  outputs_.htmlReport.append(block.htmlReport);
+  requestWriteback(writebacks_[1]);
+}
+
+void LaterListWalk::requestWriteback(Writeback& writeback) {
   // A writeback that cannot be queued is asked for again once another
   // kWritebackBytes have been sent; what is never asked for is left to the
   // system.
-  for (Writeback& writeback : writebacks_) {
-    if (writeback.writer == nullptr) continue;
-    const std::size_t sent = writeback.writer->sentBytes() / kWritebackAlignment * kWritebackAlignment;
-    if (sent < writeback.requested + kWritebackBytes) continue;
-    const std::lock_guard lock(mutex_);
-    writeback.requested = sent;
-    if (writeback.queued) continue;
-    try {
-      pool_.submit(writeback);
-    } catch (const std::bad_alloc&) {
-      continue;
-    }
-    writeback.queued = true;
-    ++writebacksQueued_;
+  if (writeback.writer == nullptr) return;
+  const std::size_t sent = writeback.writer->sentBytes() / kWritebackAlignment * kWritebackAlignment;
+  if (sent < writeback.requested + kWritebackBytes) return;
+  const std::lock_guard lock(mutex_);
+  writeback.requested = sent;
+  if (writeback.queued) return;
+  try {
+    pool_.submit(writeback);
+  } catch (const std::bad_alloc&) {
+    return;
   }
+  writeback.queued = true;
+  ++writebacksQueued_;
 }
 
 void LaterListWalk::startWriteback(Writeback& writeback) {

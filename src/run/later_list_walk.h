@@ -1,10 +1,10 @@
 // The walk over the later list: its lines are read in blocks on the run's
 // thread, and each block is scanned, matched and made into the rows of
-// every output on any worker, into buffers of its own; the blocks are written in list
-// order, each by whichever worker finds it next in turn. The rows, ranks,
-// header rows, movers and summary figures come out exactly as if the lines
-// were handled one by one on one thread, whatever the number of workers and
-// the size of the blocks.
+// every output on any worker, into buffers of its own; the blocks are
+// written to each output in list order, by whichever worker finds them next
+// in turn. The rows, ranks, header rows, movers and summary figures come out
+// exactly as if the lines were handled one by one on one thread, whatever
+// the number of workers and the size of the blocks.
 #pragma once
 
 #include <algorithm>
@@ -94,15 +94,34 @@ class LaterListWalk {
     bool queued = false;
   };
 
+  // The blocks are written in two lanes, each in list order and by one
+  // worker at a time, so that two workers write at once: the HTML report,
+  // the largest output, in one; the text report, the page, the CSV and the
+  // movers in the other. With one lane for all, writing took most of the
+  // walk: 240 to 250 ms of a 1M-line walk of 300 ms (1M lines with --page
+  // and --csv, paired: the walk takes 0.93x the time it took with one lane,
+  // the run 0.96x; without them 0.96x to 1.00x). Only the other lane can
+  // fail, and the HTML lane writes a block only once the other has, so that
+  // every output stops at the same block whatever the number of workers.
+  struct Lane {
+    std::size_t next = 0;  // counted in blocks from the first
+    bool writing = false;  // whether a worker is writing the lane now
+  };
+
   // Scans, matches and makes the rows of `block` (on any worker), then writes
-  // every block that is next in turn.
+  // every block that is next in turn in a lane that no worker holds.
   void make(Block& block);
   void formatRows(Block& block);
-  // Writes a made block to the outputs, on the worker that holds the turn.
-  void write(Block& block);
-  // Asks for the writeback of what has been sent to each output since the
-  // last request, once that is kWritebackBytes or more, on a worker.
-  void requestWriteback();
+  // Takes each lane that is free and has a block to write, until none is.
+  // Called with `lock` held.
+  void writeInTurn(std::unique_lock<std::mutex>& lock);
+  // Writes a made block to the outputs of a lane, on the worker that holds it.
+  void writeOtherLane(Block& block);
+  void writeHtmlLane(Block& block);
+  // Asks for the writeback of what has been sent to `writeback`'s output
+  // since the last request, once that is kWritebackBytes or more, on a
+  // worker.
+  void requestWriteback(Writeback& writeback);
   void startWriteback(Writeback& writeback);
   // Waits until `done` holds, running queued jobs meanwhile. Called with
   // `lock` held on the run's thread.
@@ -118,15 +137,13 @@ class LaterListWalk {
   std::mutex mutex_;
   std::condition_variable written_;
   std::vector<std::unique_ptr<Block>> blocks_;
-  // Counted in blocks from the first: the next to write.
-  std::size_t nextToWrite_ = 0;
-  // Whether a worker is writing blocks now.
-  bool writing_ = false;
+  Lane otherLane_;
+  Lane htmlLane_;
   // Blocks queued and not yet made.
   std::size_t unmade_ = 0;
   std::exception_ptr failure_;
-  // Those of the reports, the page and the CSV, and how many are queued or
-  // running; the walk ends only once none is.
+  // Those of the text report, the HTML report, the page and the CSV, and
+  // how many are queued or running; the walk ends only once none is.
   std::array<Writeback, 4> writebacks_;
   std::size_t writebacksQueued_ = 0;
   WorkerPool& pool_;
