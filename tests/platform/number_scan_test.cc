@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace tollvane {
@@ -71,6 +73,32 @@ TEST(NumberScan, TakesTheLongestDecimalNumber) {
   EXPECT_EQ(*scan("0." + std::string(400, '0') + "1").value, 0);
   EXPECT_TRUE(std::signbit(*scan("-1e-400").value));
   EXPECT_TRUE(std::signbit(*scan("-0").value));
+}
+
+// Plain decimals of up to 20 digits, with or without a point and a sign,
+// each followed by a character that ends a number: the value and the length
+// are those std::from_chars gives, whether the price is short enough for
+// the quick route or not.
+TEST(NumberScan, ReadsPlainDecimalsAsFromCharsDoes) {
+  std::mt19937 random(20240315);
+  std::uniform_int_distribution<int> digitCount(1, 20);
+  std::uniform_int_distribution<int> digit(0, 9);
+  const std::string ends[] = {"", " ", ",", "x", "\r\n", "%"};
+  for (int i = 0; i < 100000; ++i) {
+    const int count = digitCount(random);
+    std::string number;
+    for (int d = 0; d < count; ++d) number += static_cast<char>('0' + digit(random));
+    const int point = std::uniform_int_distribution<int>(-1, count)(random);
+    if (point >= 1) number.insert(static_cast<std::size_t>(point), ".");
+    double expected = 0;
+    ASSERT_EQ(std::from_chars(number.data(), number.data() + number.size(), expected).ptr,
+              number.data() + number.size());
+    const std::string sign = i % 7 == 0 ? "-" : i % 7 == 1 ? "+" : "";
+    const Scan s = scan(sign + number + ends[static_cast<std::size_t>(i) % std::size(ends)]);
+    ASSERT_TRUE(s.value.has_value()) << number;
+    ASSERT_EQ(*s.value, sign == "-" ? -expected : expected) << number;
+    ASSERT_EQ(s.consumed, sign.size() + number.size()) << number;
+  }
 }
 
 TEST(NumberScan, AcceptsInfinityAndNanInAnyCase) {
