@@ -1,4 +1,4 @@
-// Scanning of a price the way a "%lf" scan takes it, converted by std::from_chars.
+// Scanning of a price the way a "%lf" scan takes it: short plain decimals by hand, the rest by std::from_chars.
 #include "platform/number_scan.h"
 
 #include <charconv>
@@ -97,10 +97,11 @@ bool scanPrice(const char* begin, const char* end, double& value, const char*& s
   const char* itemEnd = nullptr;
   char first = lower(*p);
   if (isDigit(*p) || *p == '.') {
-    // Most prices are plain decimals, which std::from_chars takes just as the
-    // rules do. Only where it stops at a point, an exponent letter or a digit
-    // (an exponent without digits, a second point) or fails (no digits, out
-    // of range) are the rules applied step by step.
+    // Most prices are short plain decimals, read by hand; the others are
+    // taken by std::from_chars just as the rules take them. Only where it
+    // stops at a point, an exponent letter or a digit (an exponent without
+    // digits, a second point) or fails (no digits, out of range) are the
+    // rules applied step by step.
     if (const char* shortEnd = scanShortDecimal(p, end, magnitude)) {
       itemEnd = shortEnd;
     } else if (const auto [ptr, ec] = std::from_chars(p, end, magnitude, std::chars_format::general);
