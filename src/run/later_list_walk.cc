@@ -212,8 +212,10 @@ void LaterListWalk::formatRows(Block& block) {
 }
 
 void LaterListWalk::writeOtherLane(Block& block) {
-  outputs_.textReport.append(block.textReport);
+  // The page's rows come first: only they may need memory, and a block that
+  // fails there then reaches no other output.
   outputs_.extraFiles.append(block.extra);
+  outputs_.textReport.append(block.textReport);
   movers_.append(block.movers);
   for (Writeback* writeback : {&writebacks_[0], &writebacks_[2], &writebacks_[3]}) requestWriteback(*writeback);
 }

@@ -28,6 +28,7 @@
 #include "support/quote_lines.h"
 #include "support/run_in_process.h"
 #include "support/run_tool.h"
+#include "support/scoped_environment.h"
 #include "support/streams.h"
 #include "support/temp_dir.h"
 
@@ -405,39 +406,6 @@ TEST(LaterListWalk, WritesTheBytesOfOneThreadWhateverTheWorkersAndBlocks) {
   }
 }
 
-// Sets environment variables ("NAME=value", or "NAME" to remove one) for
-// its lifetime, for runs in this process.
-class ScopedEnvironment {
- public:
-  explicit ScopedEnvironment(const std::vector<std::string>& changes) {
-    for (const std::string& change : changes) {
-      const std::size_t equals = change.find('=');
-      const std::string name = change.substr(0, equals);
-      const char* old = std::getenv(name.c_str());
-      saved_.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
-      if (equals == std::string::npos) {
-        ::unsetenv(name.c_str());
-      } else {
-        ::setenv(name.c_str(), change.c_str() + equals + 1, 1);
-      }
-    }
-  }
-  ~ScopedEnvironment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        ::setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        ::unsetenv(it->first.c_str());
-      }
-    }
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 // A run in this process whose later list's reads fail once `failAfter`
 // bytes have been delivered, one byte a read.
 Outputs runFailingAt(const BoundaryLists& lists, std::size_t failAfter, const std::vector<std::string>& environment) {
@@ -450,7 +418,7 @@ Outputs runFailingAt(const BoundaryLists& lists, std::size_t failAfter, const st
     if (opened++ == 0) return real;
     return std::make_unique<testing::MemorySource>(lists.later, 1, failAfter);
   };
-  const ScopedEnvironment walk(environment);
+  const testing::ScopedEnvironment walk(environment);
   const testing::RunResult result = testing::runInProcess(files, kArguments);
   Outputs outputs{{result.exitStatus, 0, result.console, result.errors}, {}};
   for (const char* file : kOutputs) outputs.files.push_back(dir.exists(file) ? dir.read(file) : "(missing)");
@@ -611,7 +579,7 @@ testing::RunResult runRecordingWritebacks(const testing::NumberedLists& lists, u
   files.wrapReport = [&](const std::string& path, std::unique_ptr<ByteSink> sink) -> std::unique_ptr<ByteSink> {
     return std::make_unique<WritebackRecorder>(std::move(sink), records[path], slow);
   };
-  const ScopedEnvironment walk(walkEnvironment(threads, 0));
+  const testing::ScopedEnvironment walk(walkEnvironment(threads, 0));
   return testing::runInProcess(files, kArguments);
 }
 
