@@ -77,6 +77,27 @@ std::size_t writeUnits(bool negative, unsigned long long units, int decimals, ch
   return static_cast<std::size_t>(p - out);
 }
 
+// Cuts the zeros at the end of `units`, which has `places` decimals, up to
+// the point: eight, four, two and one at a time, each step a constant
+// division taken or not without a branch, so that the count of zeros, which
+// varies from price to price, is never mispredicted. (A zero at a time in
+// a loop: 1.12x the time of the shortest forms of a million prices of a
+// list, paired.)
+template <int kZeros>
+void stripZerosBy(unsigned long long& units, int& places) {
+  constexpr auto kScale = static_cast<unsigned long long>(kPowersOfTen[kZeros]);
+  const bool cut = places >= kZeros && units % kScale == 0;
+  units = cut ? units / kScale : units;
+  places -= cut ? kZeros : 0;
+}
+void stripZeros(unsigned long long& units, int& places) {
+  static_assert(kMaxExactPlaces <= 15, "eight, four, two and one cut up to 15 zeros");
+  stripZerosBy<8>(units, places);
+  stripZerosBy<4>(units, places);
+  stripZerosBy<2>(units, places);
+  stripZerosBy<1>(units, places);
+}
+
 // Prices and percentages mostly have no more decimals than exact units hold.
 // Their shortest form is then those units, and the first dropped digit decides
 // the rounding at the last printed decimal, half away from zero. Returns 0
@@ -104,7 +125,7 @@ std::size_t formatShortestDecimal(double value, char* out) {
   unsigned long long units = 0;
   int places = 0;
   if (findExactUnits(std::fabs(value), units, places)) {
-    for (; places > 0 && units % 10 == 0; --places) units /= 10;
+    stripZeros(units, places);
     return writeUnits(negative, units, places, out);
   }
   return static_cast<std::size_t>(
