@@ -80,9 +80,10 @@ void CsvReport::formatRow(TextWriter& out, const ExtraRow& line) {
     out.print<"%s,,%s,%s,%s,,,new\n">(row.laterRankText.plain(), codeField.view(), nameField.view(), price.plain());
     return;
   }
+  const NumberText change = line.change.text();
   out.print<"%s,%s,%s,%s,%s,%s,%s,matched\n">(row.laterRankText.plain(), row.earlierRankText.plain(), codeField.view(),
                                               nameField.view(), price.plain(), CsvPrice(row.earlierPrice).plain(),
-                                              line.change.plain());
+                                              change.plain());
 }
 
 void CsvReport::formatDropped(TextWriter& out, const ShareRecord& entry, std::uint32_t earlierRank) {

@@ -2,18 +2,18 @@
 // writes besides the two reports when an option asks for them.
 #pragma once
 
-#include "lists/number_text.h"
 #include "lists/ranking_row.h"
+#include "reports/point_number.h"
 
 namespace tollvane {
 
-// A later-list row and its number texts with a decimal point, made once
-// for all the files.
+// A later-list row and its number texts read with a decimal point, found
+// once for all the files.
 struct ExtraRow {
   const RankingRow& row;
-  NumberText price;
-  NumberText earlierPrice;  // empty on an unmatched row
-  NumberText change;        // empty where the reports show seven hyphens
+  PointNumber price;
+  PointNumber earlierPrice;  // empty on an unmatched row
+  PointNumber change;        // empty where the reports show seven hyphens
 };
 
 }  // namespace tollvane

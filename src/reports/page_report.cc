@@ -165,13 +165,11 @@ class JsonRow {
 
   // A number text as a JSON number where it fits, otherwise as a string
   // (its characters need no escape).
-  void addNumber(const NumberText& number) {
-    const std::string_view text = number.view();
+  void addNumber(const PointNumber& number) {
     *end_++ = ',';
-    const bool quoted = !fitsJsonNumber(text);
+    const bool quoted = !fitsJsonNumber(number.commaText());
     if (quoted) *end_++ = '"';
-    std::memcpy(end_, text.data(), text.size());
-    end_ += text.size();
+    end_ = number.write(end_);
     if (quoted) *end_++ = '"';
   }
 
@@ -212,8 +210,8 @@ void addLaterRowData(const ExtraRow& line, JsonRow& json) {
   }
   // Rounded to their decimals, two prices that differ can show the same
   // value; the script then learns the direction from here.
-  const std::string_view now = line.price.view();
-  const std::string_view then = line.earlierPrice.view();
+  const std::string_view now = line.price.commaText();
+  const std::string_view then = line.earlierPrice.commaText();
   if (now == then || (isZeroNumberText(now) && isZeroNumberText(then))) {
     if (row.laterPrice > row.earlierPrice) json.addLiteral(",1");
     if (row.laterPrice < row.earlierPrice) json.addLiteral(",-1");
@@ -333,7 +331,7 @@ void PageReport::writeFirstRow(TextWriter& out, const ExtraRow& line) {
   const std::uint32_t places = rankPlaces(row);
   const PageText name = pageText(row.name.text.data(), kNameWidth);
   const PageText codeText = pageText(row.code, kCodeWidth);
-  const NumberText& price = line.price;
+  const NumberText price = line.price.text();
   if (!row.matched()) {
     out.print<"<tr class=n><td>%s<td>\u2013<td>new<td>%s<td>%s<td>%s<td>\u2013<td>\u2013\n">(
         row.laterRankText.plain(), name.view(), codeText.view(), price.plain());
@@ -343,10 +341,10 @@ void PageReport::writeFirstRow(TextWriter& out, const ExtraRow& line) {
   const CheckedText rankSign{row.earlierRank > row.laterRank   ? "+"
                            : row.earlierRank < row.laterRank ? "-"
                                                              : ""};
-  const NumberText& change = line.change;
+  const NumberText change = line.change.text();
   out.print<"<tr class=%s><td>%s<td>%s<td>%s%u<td>%s<td>%s<td>%s<td>%s">(
       CheckedText{rowClass(row)}, row.laterRankText.plain(), row.earlierRankText.plain(), rankSign, places, name.view(),
-      codeText.view(), price.plain(), line.earlierPrice.plain());
+      codeText.view(), price.plain(), line.earlierPrice.text().plain());
   if (change.size() == 0) {
     out.print<"<td>\u2013\n">();
   } else {
@@ -387,7 +385,8 @@ void PageReport::formatDropped(TextWriter& rows, const ShareRecord& entry, std::
   JsonRow json(RankText(earlierRank).plain().text);
   json.addText(entry.code, kCodeWidth);
   json.addText(entry.name, kNameWidth);
-  json.addNumber(pointNumber(formatPriceText(entry.earlierPrice)));
+  const NumberText earlierPrice = formatPriceText(entry.earlierPrice);
+  json.addNumber(PointNumber(earlierPrice));
   rows.print<",\n%s">(CheckedText{json.finish()});
 }
 
@@ -467,7 +466,7 @@ void PageReport::writeChangeLeader(const char* label, const SummaryLeader& leade
   // A gain shows its "+"; a loss has the "-" of its change text.
   const char* arrow = leader.change > 0 ? "\u25B2 +" : "\u25BC ";
   // The change as the table shows it.
-  const NumberText change = pointNumber(formatChangeText(leader.change));
+  const NumberText change = PointNumber(formatChangeText(leader.change)).text();
   out_.print<"<dt>%s<dd>%s: %s%s%%\n">(label, pageText(leader.name, kNameWidth).view(), arrow, change.plain());
 }
 

@@ -6,7 +6,6 @@
 #include <new>
 
 #include "lists/dropped_lines.h"
-#include "reports/point_number.h"
 
 namespace tollvane {
 
@@ -35,8 +34,8 @@ void ExtraFiles::prepare(ExtraRows& rows, std::size_t rowCount) const {
 
 void ExtraFiles::formatRow(ExtraRows& rows, const RankingRow& row) const {
   if (!page_ && !csv_) return;
-  const ExtraRow line{row, pointNumber(row.laterPriceText), pointNumber(row.earlierPriceText),
-                      row.change ? pointNumber(row.changeText) : NumberText()};
+  const ExtraRow line{row, PointNumber(row.laterPriceText), PointNumber(row.earlierPriceText),
+                      row.change ? PointNumber(row.changeText) : PointNumber()};
   if (page_) {
     PageReport::formatRow(*rows.page, line);
     rows.summary.record(row);
