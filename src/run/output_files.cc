@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <numeric>
+#include <span>
 
 #include "reports/html_report.h"
 #include "reports/text_report.h"
@@ -46,9 +49,19 @@ bool OutputFiles::startWriting(FileSystem& files, WorkerPool& pool) {
   // to its size (1M lines: 75 ms for tollvane.html, 15 to 21 ms for each of
   // the others), and files can be emptied side by side (against one after
   // the other, 1M lines, paired: 0.95x the wall time with --page and --csv,
-  // 0.96x without).
+  // 0.96x without). The largest goes first, as the longest emptying: the
+  // workers take jobs in the order queued, and the code index takes every
+  // worker but one, so the files after the first wait for a free worker.
+  // (Emptied in output order, tollvane.html waited for TOLLVANE.PRN: 1M
+  // lines, paired, 1.03x to 1.05x the wall time without --page and --csv,
+  // 1.01x to 1.04x with them.)
+  std::array<std::size_t, kMaxOutputs> order{};
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  const std::span<std::size_t> queued = std::span(order).first(outputs_.size());
+  std::ranges::stable_sort(queued, std::ranges::greater{},
+                           [this](std::size_t i) { return outputs_[i].file->sizeWhenOpened(); });
   std::array<bool, kMaxOutputs> emptied{};
-  pool.runEach(outputs_.size(), [&](std::size_t i) { emptied[i] = outputs_[i].file->empty(); });
+  pool.runEach(queued.size(), [&](std::size_t job) { emptied[queued[job]] = outputs_[queued[job]].file->empty(); });
   for (std::size_t i = 0; i < outputs_.size(); ++i) {
     if (!emptied[i]) return fail(i);
   }
