@@ -1,6 +1,7 @@
 // The benchmark's I/O floor: the system calls of one tollvane run with no work between them.
 //
 // Usage: io_floor EARLIER LATER TEXT_BYTES HTML_WALK_BYTES HTML_BYTES
+//                 [PAGE PAGE_BYTES CSV CSV_BYTES]
 //
 // Run in a directory of its own (the lists named by path), it makes the same
 // reads and writes as `tollvane EARLIER LATER` does, in the same order and
@@ -22,6 +23,11 @@
 //      write the first console line;
 //   6. fill tollvane.html up to HTML_BYTES (the movers table), write the
 //      rest, close it and write the second console line.
+// With the four arguments after them it makes the reads and writes of
+// `tollvane --page=PAGE --csv=CSV EARLIER LATER` as well: PAGE and CSV are
+// opened, locked and emptied after the two reports, filled in proportion to
+// the later list read, as the reports are, with the same writeback, and
+// written to their ends, closed and announced after tollvane.html.
 // The byte counts are those of the reports a run of the tool left:
 // HTML_WALK_BYTES is the length of tollvane.html before its ranking table
 // ends. The tool gathers small pieces in buffers that flush when the next
@@ -136,8 +142,9 @@ void console(const char* line) { writeAll(STDOUT_FILENO, line, std::strlen(line)
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: io_floor EARLIER LATER TEXT_BYTES HTML_WALK_BYTES HTML_BYTES\n");
+  if (argc != 6 && argc != 10) {
+    std::fprintf(stderr,
+                 "usage: io_floor EARLIER LATER TEXT_BYTES HTML_WALK_BYTES HTML_BYTES [PAGE PAGE_BYTES CSV CSV_BYTES]\n");
     return 2;
   }
   const char* earlierPath = argv[1];
@@ -164,10 +171,20 @@ int main(int argc, char** argv) {
 
   Report text{"TOLLVANE.PRN"};
   Report html{"tollvane.html"};
+  // The page and the CSV, when asked for, with their byte counts.
+  struct Extra {
+    Report report;
+    std::uint64_t bytes;
+  };
+  Extra extras[2] = {{{nullptr}, 0}, {{nullptr}, 0}};
+  const std::size_t extraCount = argc == 10 ? 2 : 0;
+  for (std::size_t i = 0; i < extraCount; ++i) extras[i] = {{argv[6 + 2 * i]}, parseCount(argv[7 + 2 * i])};
   text.open();
   html.open();
+  for (std::size_t i = 0; i < extraCount; ++i) extras[i].report.open();
   text.empty();
   html.empty();
+  for (std::size_t i = 0; i < extraCount; ++i) extras[i].report.empty();
 
   int later = openList(laterPath, info);
   const auto laterSize = static_cast<unsigned __int128>(info.st_size);
@@ -178,6 +195,9 @@ int main(int argc, char** argv) {
     if (laterSize == 0) continue;
     text.produceUpTo(static_cast<std::uint64_t>(textBytes * consumed / laterSize), true);
     html.produceUpTo(static_cast<std::uint64_t>(htmlWalkBytes * consumed / laterSize), true);
+    for (std::size_t i = 0; i < extraCount; ++i) {
+      extras[i].report.produceUpTo(static_cast<std::uint64_t>(extras[i].bytes * consumed / laterSize), true);
+    }
   }
   ::close(later);
 
@@ -188,5 +208,15 @@ int main(int argc, char** argv) {
   html.produceUpTo(htmlBytes, false);
   html.close();
   console("File tollvane.html created.\r\n");
+
+  for (std::size_t i = 0; i < extraCount; ++i) {
+    extras[i].report.produceUpTo(extras[i].bytes, false);
+    extras[i].report.close();
+  }
+  for (std::size_t i = 0; i < extraCount; ++i) {
+    console("File ");
+    console(extras[i].report.path);
+    console(" created.\r\n");
+  }
   return 0;
 }

@@ -187,11 +187,17 @@ for case in "${cases[@]}"; do
   mkdir floor
   (cd floor && "${floor_cmd[@]}" >/dev/null)
   cat "$earlier" "$later" TOLLVANE.PRN tollvane.html >cat.out
-  [[ $time_options == yes ]] && measure /dev/null "$tool" "${options[@]}" "$earlier" "$later" >/dev/null
+  if [[ $time_options == yes ]]; then
+    measure /dev/null "$tool" "${options[@]}" "$earlier" "$later" >/dev/null
+    # The floor of the run with the options makes the extra files' writes
+    # as well, with the sizes that run left.
+    floor_options_cmd=("${floor_cmd[@]}" page.html "$(stat -c %s page.html)" rows.csv "$(stat -c %s rows.csv)")
+    (cd floor && "${floor_options_cmd[@]}" >/dev/null)
+  fi
   [[ $time_check == yes ]] && measure /dev/null "$tool" --check "$earlier" "$later" >/dev/null 2>&1
 
   tool_times=() floor_ratios=() cat_ratios=() option_ratios=() floor_times=() cat_times=()
-  option_times=() check_times=() check_ratios=() rss=() note=""
+  option_times=() floor_option_ratios=() check_times=() check_ratios=() rss=() note=""
   cpu_times=() one_times=() one_cpu_times=() one_ratios=()
   for ((r = 0; r < runs; r++)); do
     # Each timed run starts with no dirty pages left by the one before, so
@@ -223,6 +229,9 @@ for case in "${cases[@]}"; do
       sync
       read -r option_wall _ _ _ < <(measure /dev/null "$tool" "${options[@]}" "$earlier" "$later")
       option_times+=("$option_wall") option_ratios+=("$(ratio "$option_wall" "$wall")")
+      sync
+      read -r floor_option_wall _ _ _ < <(cd floor && measure /dev/null "${floor_options_cmd[@]}")
+      floor_option_ratios+=("$(ratio "$floor_option_wall" "$floor_wall")")
     fi
     check_wall=-
     if [[ $time_check == yes ]]; then
@@ -260,7 +269,8 @@ for case in "${cases[@]}"; do
   if ((${#option_times[@]} > 0)); then
     option_rows+=("$(awk -v c="$label" -v t="$tool_s" -v o="$(printf '%s\n' "${option_times[@]}" | median)" \
       -v x="$(printf '%s\n' "${option_ratios[@]}" | median)" \
-      'BEGIN { printf "%-29s %10.4f %12.4f %8.2f", c, t, o, x }')")
+      -v f="$(printf '%s\n' "${floor_option_ratios[@]}" | median)" \
+      'BEGIN { printf "%-29s %10.4f %12.4f %8.2f %12.2f", c, t, o, x, f }')")
   fi
   if ((${#check_times[@]} > 0)); then
     check_rows+=("$(awk -v c="$label" -v t="$tool_s" -v o="$(printf '%s\n' "${check_times[@]}" | median)" \
@@ -278,18 +288,19 @@ growth() {
     echo "growth of time per line, $label: not measured (a run failed or was stopped)"
   fi
 }
-# The table of runs with OPTIONS against the same runs without them:
-# ratio_table OPTIONS AVAILABLE(yes/no) OPTION-IN-HELP ROW...
+# The table of runs with OPTIONS against the same runs without them, with
+# the heading of a last column when the rows have one:
+# ratio_table OPTIONS AVAILABLE(yes/no) OPTION-IN-HELP LAST-HEADING ROW...
 ratio_table() {
-  local with=$1 available=$2 named=$3
-  shift 3
+  local with=$1 available=$2 named=$3 last=$4
+  shift 4
   if [[ $available == no ]]; then
     echo "with $with: not available (the binary's --help names no $named)"
   elif (($# == 0)); then
     echo "with $with: not measured (a run failed or was stopped)"
   else
     echo "with $with, against the same run without it:"
-    printf '%-29s %10s %12s %8s\n' "lines (order, codes)" "without s" "with s" "ratio"
+    printf '%-29s %10s %12s %8s %12s\n' "lines (order, codes)" "without s" "with s" "ratio" "$last"
     printf '%s\n' "$@"
   fi
 }
@@ -304,9 +315,10 @@ ratio_table() {
   growth "1000000 / 10000 (shuffled, random)" n1000000-random n10000-random
   growth "1000000 reverse / 10000 shuffled (random)" n1000000-reverse n10000-random
   echo
-  ratio_table "${options[*]}" "$with_options" --csv "${option_rows[@]}"
+  ratio_table "${options[*]}" "$with_options" --csv "floor ratio" "${option_rows[@]}"
+  echo "(floor ratio: the floor making the extra files' writes too, against the floor without them)"
   echo
-  ratio_table --check "$with_check" --check "${check_rows[@]}"
+  ratio_table --check "$with_check" --check "" "${check_rows[@]}"
   echo
   awk -v o="$overhead" -v m="$rss_floor" \
     'BEGIN { printf "a run of true measures %.4f s (part of every time) and %.1f MiB (the least RSS shown)\n", o, m / 1024 }'
