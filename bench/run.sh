@@ -136,7 +136,7 @@ ranking_end='</TABLE><HR align="center" width="87%">'
 results=$out/results.txt
 raw=$out/runs.txt
 echo "# case  run  tool_s  tool_peak_rss_kb  tool_status  floor_s  cat_s  options_s  check_s  cpu_s  one_worker_s" \
-  "one_worker_cpu_s" >"$raw"
+  "one_worker_cpu_s  floor_options_s" >"$raw"
 row_format='%-29s %10s %9s %8s %8s %8s %8s %8s  %s\n'
 {
   echo "tollvane benchmark: $runs runs per list, medians; peak RSS from $rss_source"
@@ -224,7 +224,7 @@ for case in "${cases[@]}"; do
     sync
     read -r cat_wall _ _ _ < <(measure cat.out cat "$earlier" "$later" TOLLVANE.PRN tollvane.html)
     cat_times+=("$cat_wall") cat_ratios+=("$(ratio "$wall" "$cat_wall")")
-    option_wall=-
+    option_wall=- floor_option_wall=-
     if [[ $time_options == yes ]]; then
       sync
       read -r option_wall _ _ _ < <(measure /dev/null "$tool" "${options[@]}" "$earlier" "$later")
@@ -240,7 +240,7 @@ for case in "${cases[@]}"; do
       check_times+=("$check_wall") check_ratios+=("$(ratio "$check_wall" "$wall")")
     fi
     echo "$name $((r + 1)) $wall $kb $status $floor_wall $cat_wall $option_wall $check_wall $cpu $one_wall $one_cpu" \
-      >>"$raw"
+      "$floor_option_wall" >>"$raw"
   done
   rm -f cat.out
   cd "$out"
