@@ -62,10 +62,10 @@ inline bool isZeroNumberText(std::string_view text) {
 // that the page's script prints back as the same text. The texts are those
 // of prices and changes, with the point or still with the reports' comma:
 // "nan", "infinity", or digits, a point or comma and two or three decimals,
-// each maybe with a minus. A number fits
-// when it has at most 15 significant digits, which a double keeps, and is
-// not a negative zero, whose sign a script would not print. Any other goes
-// in as a string. Inline, as every row asks it about three numbers.
+// each maybe with a minus. A number fits when it has at most 15 significant
+// digits, which a double keeps, and is not a negative zero, whose sign a
+// script would not print. Any other goes in as a string. Inline, as every
+// row asks it about three numbers.
 inline bool fitsJsonNumber(std::string_view text) {
   const bool negative = text.starts_with('-');
   const std::size_t sign = negative ? 1 : 0;
