@@ -42,7 +42,8 @@ class PointNumber {
   }
 
  private:
-  std::string_view digits_;
+  // Empty, not null, when there is no number, as memcpy needs.
+  std::string_view digits_ = "";
   std::size_t comma_ = std::string_view::npos;
 };
 
