@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/powers_of_ten.h"
+
 namespace tollvane {
 namespace {
 
@@ -37,9 +39,6 @@ std::size_t writeDigits(bool negative, char* digits, int count, int decimals, ch
   }
   return size;
 }
-
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
 // The most decimals for which exact units are tried.
 constexpr int kMaxExactPlaces = 8;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/powers_of_ten.h"
+
 namespace tollvane {
 namespace {
 
@@ -45,9 +47,6 @@ const char* decimalItemEnd(const char* p, const char* end) {
   }
   return p;
 }
-
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // A plain decimal of at most 15 digits, as prices mostly are, read by hand:
 // its digits make an integer below 2^53, and one division by an exact power
