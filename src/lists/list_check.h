@@ -1,8 +1,9 @@
 // The findings of --check for one quote list: the lines that the tool reads
 // as designed but not as they look, each with what was found and how it was
-// read. The check watches the list's reads as they are made and runs the
-// scan of each read on a copy of its own, so that the walk over the lists
-// hands it nothing; without --check a read pays one test for it.
+// read. The check is told of the list's reads in their order (the earlier
+// list's as they are made, the later list's as the walk writes each block's
+// rows) and runs the scan of each read on a copy of its own, so that the
+// rows need nothing of it; without --check a read pays one test for it.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +30,7 @@ class FindingSink {
   virtual void moreFindings(std::size_t count) = 0;
 };
 
-// Watches every read of one list (as its LineReader's observer) and writes
+// Is told of every read of one list (as a ReadObserver) and writes
 // its findings to a sink. A line's findings are known when its last read has
 // been made, so they go out when the next line begins or at finish(). Those
 // of the earlier list are held until finish(), so that its repeated codes,

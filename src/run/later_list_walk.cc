@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "lists/later_line.h"
 #include "lists/ranking_row.h"
@@ -48,6 +51,12 @@ struct LaterListWalk::Block final : WorkerPool::Job {
   ExtraRows extra;
   // Recorded from 1 in each block.
   TopMovers movers;
+  // With --check, the characters of the reads as the list's observer is
+  // told of them, one after the other, and where each ends. A block holds
+  // at most one read a line, of fewer than LineReader::kLineBufferSize
+  // characters, so the room is taken once, with the block.
+  std::string checkedReads;
+  std::vector<std::size_t> checkedEnds;
   std::exception_ptr failure;
   // Free to fill, queued to be made, or made and waiting for its turn.
   enum class State { kFree, kQueued, kMade };
@@ -70,6 +79,10 @@ LaterListWalk::LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutp
     try {
       auto block = std::make_unique<Block>(*this, blockLines_);
       outputs_.extraFiles.prepare(block->extra, blockLines_);
+      if (outputs_.check != nullptr) {
+        block->checkedReads.reserve(blockLines_ * LineReader::kLineBufferSize);
+        block->checkedEnds.reserve(blockLines_);
+      }
       blocks_.push_back(std::move(block));
     } catch (const std::bad_alloc&) {
       if (blocks_.empty()) throw;
@@ -97,7 +110,19 @@ void LaterListWalk::waitUntil(std::unique_lock<std::mutex>& lock, Done done) {
   }
 }
 
+void LaterListWalk::ReadRecorder::onRead(std::string_view characters) {
+  block->checkedReads.append(characters);
+  block->checkedEnds.push_back(block->checkedReads.size());
+}
+
 ReadStatus LaterListWalk::walk(LineReader& list) {
+  // With --check the reads go to the block being filled, and from there to
+  // the check when the block is written.
+  struct Observing {
+    LineReader& list;
+    ~Observing() { list.setObserver(nullptr); }
+  } observing{list};
+  if (outputs_.check != nullptr) list.setObserver(&recorder_);
   // The line that the reads so far leave, which the next block's first read
   // is scanned over.
   LaterLine last{};
@@ -110,6 +135,9 @@ ReadStatus LaterListWalk::walk(LineReader& list) {
     waitUntil(lock, [&] { return block.state == Block::State::kFree || failure_; });
     if (failure_) break;
     lock.unlock();
+    block.checkedReads.clear();
+    block.checkedEnds.clear();
+    recorder_.block = &block;
     status = block.reads.fill(list);
     block.firstRank = rank + 1;
     block.before = last;
@@ -212,8 +240,16 @@ void LaterListWalk::formatRows(Block& block) {
 }
 
 void LaterListWalk::writeOtherLane(Block& block) {
-  // The page's rows come first: only they may need memory, and a block that
-  // fails there then reaches no other output.
+  // The check's findings and then the page's rows come first: only they may
+  // need memory, and a block that fails there then reaches no output.
+  if (outputs_.check != nullptr) {
+    const std::string_view reads = block.checkedReads;
+    std::size_t begin = 0;
+    for (const std::size_t end : block.checkedEnds) {
+      outputs_.check->onRead(reads.substr(begin, end - begin));
+      begin = end;
+    }
+  }
   outputs_.extraFiles.append(block.extra);
   outputs_.textReport.append(block.textReport);
   movers_.append(block.movers);

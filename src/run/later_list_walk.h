@@ -15,6 +15,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "lists/code_index.h"
@@ -34,6 +35,10 @@ struct WalkOutputs {
   ExtraFiles& extraFiles;
   std::int32_t earlierDate;
   std::int32_t laterDate;
+  // The check of --check (null without it), told of the reads of each block
+  // when the block is written, so that its findings end where the outputs
+  // do, at the same block on any number of workers.
+  ReadObserver* check = nullptr;
 };
 
 // The lines of a block for an earlier list of `entryCount` lines, unless a
@@ -74,7 +79,7 @@ class LaterListWalk {
   // Reads `list` to its end or to a read that fails, and writes the row of
   // every line before it to every output. Returns kEnd or kError. Rethrows
   // std::bad_alloc from any worker, once the rows before the block that
-  // failed are written.
+  // failed are written. The list's observer is the walk's while it reads.
   ReadStatus walk(LineReader& list);
 
   // The movers of every matched line, once the walk is over.
@@ -82,6 +87,12 @@ class LaterListWalk {
 
  private:
   struct Block;
+  // Keeps each read of the list, as the list's observer is told of it, in
+  // the block being filled, for the check.
+  struct ReadRecorder final : ReadObserver {
+    void onRead(std::string_view characters) override;
+    Block* block = nullptr;
+  };
   // The writeback of one output, started on a worker as the walk writes.
   // Queued at most once at a time; a request while it is queued moves its
   // end.
@@ -146,6 +157,7 @@ class LaterListWalk {
   // how many are queued or running; the walk ends only once none is.
   std::array<Writeback, 4> writebacks_;
   std::size_t writebacksQueued_ = 0;
+  ReadRecorder recorder_;
   WorkerPool& pool_;
 };
 

@@ -20,10 +20,6 @@ void ListFindings::earlierListRead(const ShareTable& table) {
   repeats_ = {};
 }
 
-void ListFindings::watchLaterList(LineReader& list) {
-  if (later_) list.setObserver(&later_->check);
-}
-
 void ListFindings::laterListRead() {
   if (later_) later_->check.finish();
 }

@@ -1,9 +1,11 @@
 // The findings of --check for the run's two lists: a ListCheck on each list's
 // reads, its findings written by a FindingLog. Those of the earlier list are
-// written once it has been read and its codes indexed, those of the later
-// list as it is walked, line by line; a run that ends early writes those of
-// the lines read so far when this goes. Without --check nothing is watched
-// and nothing is written.
+// written once it has been read and its codes indexed. The later list's
+// check is told of the reads of each block of the walk as the block is
+// written, so that a walk that stops at a block has the findings of the
+// blocks before it, on any number of workers. A run that ends early writes
+// the findings of the reads told so far when this goes. Without --check
+// nothing is watched and nothing is written.
 #pragma once
 
 #include <optional>
@@ -32,8 +34,9 @@ class ListFindings {
   // After the earlier list has been read and indexed: writes its findings.
   void earlierListRead(const ShareTable& table);
 
-  // Watches the reads of the open later list, from its first on.
-  void watchLaterList(LineReader& list);
+  // The check of the later list, to be told of its reads in order; null
+  // without --check.
+  ReadObserver* laterCheck() { return later_ ? &later_->check : nullptr; }
   // After the last line of the later list: writes what is left of its
   // findings.
   void laterListRead();

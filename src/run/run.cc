@@ -193,13 +193,13 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     console.print<"Error: cannot open file %s\n">(laterPath);
     return kFailure;
   }
-  findings.watchLaterList(*laterList);
   TopMovers movers;
 
   {
     // TOLLVANE_BLOCK_LINES sets the lines of a block, for tests of the
     // block boundaries.
-    LaterListWalk walk(table, *index, {textReport, htmlReport, extraFiles, earlierDate, laterDate}, pool,
+    const WalkOutputs walkOutputs{textReport, htmlReport, extraFiles, earlierDate, laterDate, findings.laterCheck()};
+    LaterListWalk walk(table, *index, walkOutputs, pool,
                        countFromEnvironment("TOLLVANE_BLOCK_LINES", blockLinesFor(entryCount)));
     if (walk.walk(*laterList) == ReadStatus::kError) {
       console.print<"Error: cannot read file %s\n">(laterPath);

@@ -1,6 +1,7 @@
 // Tests of a walk whose block cannot be made for want of memory: the run
-// ends with the memory message, and every output holds the rows of the
-// blocks before that one, the same on any number of workers. The test owns
+// ends with the memory message, and every output, the findings of --check
+// included, holds the rows of the blocks before that one, the same on any
+// number of workers. The test owns
 // operator new[], which is why it is a program of its own: once armed, it
 // refuses one request of a given size, the growth of the HTML rows of the
 // block whose names are long.
@@ -79,7 +80,8 @@ TEST(FailingAllocation, ABlockWithoutMemoryLeavesTheBlocksBeforeItInEveryOutput)
       const std::string code = "C" + std::to_string(1000 + line);
       earlier += testing::quoteLine(code, "N" + std::to_string(line), "1.5");
       const bool longName = line / kBlockLines == failing;
-      later += testing::quoteLine(code, longName ? std::string(20, '\xA2') : "N" + std::to_string(line), "2.25");
+      // Every later line has a finding: its price has a decimal comma.
+      later += testing::quoteLine(code, longName ? std::string(20, '\xA2') : "N" + std::to_string(line), "2,25");
     }
     std::vector<std::string> oneWorker;
     for (const char* threads : {"1", "2", "4"}) {
@@ -97,7 +99,7 @@ TEST(FailingAllocation, ABlockWithoutMemoryLeavesTheBlocksBeforeItInEveryOutput)
           {std::string("TOLLVANE_THREADS=") + threads, "TOLLVANE_BLOCK_LINES=" + std::to_string(kBlockLines)});
       refusals = 0;
       const testing::RunResult result =
-          testing::runInProcess(files, {"--page=page.html", "--csv=rows.csv", "20240301", "20240315"});
+          testing::runInProcess(files, {"--check", "--page=page.html", "--csv=rows.csv", "20240301", "20240315"});
       armed = false;
       ASSERT_EQ(refusals.load(), 1);
       EXPECT_EQ(result.exitStatus, 1);
@@ -108,8 +110,14 @@ TEST(FailingAllocation, ABlockWithoutMemoryLeavesTheBlocksBeforeItInEveryOutput)
       EXPECT_EQ(count(written[0], "\r\n"), 2 + rows);  // the period line and an empty one
       EXPECT_EQ(count(written[1], "<TR><TD align=\"left\">&nbsp;"), rows);
       EXPECT_EQ(count(written[3], "\r\n"), rows + 1);
+      // The blocks read ahead of the failed one, more on more workers, have
+      // no findings either.
+      EXPECT_EQ(count(result.errors, "20240315:"), rows) << result.errors;
+      written.push_back(result.errors);
       if (oneWorker.empty()) oneWorker = written;
-      for (std::size_t i = 0; i < written.size(); ++i) EXPECT_EQ(written[i], oneWorker[i]) << outputs[i];
+      for (std::size_t i = 0; i < written.size(); ++i) {
+        EXPECT_EQ(written[i], oneWorker[i]) << (i < std::size(outputs) ? outputs[i] : "standard error");
+      }
     }
   }
 }
