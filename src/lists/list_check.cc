@@ -336,6 +336,13 @@ void ListCheck::onRead(std::string_view characters) {
 
 void ListCheck::endLine() {
   if (line_ == 0) return;
+  // The line's findings are taken out before the first is written: should
+  // one get no memory, finish() after the failure writes none of them again.
+  const std::size_t reads = std::exchange(lineReads_, 0);
+  const std::size_t nulColumn = std::exchange(nulColumn_, 0);
+  const std::size_t ctrlZColumn = std::exchange(ctrlZColumn_, 0);
+  std::vector<std::string> firstReadFindings = std::move(firstReadFindings_);
+  firstReadFindings_.clear();
   auto emit = [this](std::string text) {
     if (list_ == List::kEarlier) {
       hold({line_, std::move(text)});
@@ -343,21 +350,20 @@ void ListCheck::endLine() {
       deliver(line_, text);
     }
   };
-  if (lineReads_ > 1) {
+  if (reads > 1) {
     const std::size_t characters = lineCharacters_ - (lineEnded_ ? 1 : 0);
-    emit(std::to_string(characters) + " characters: read as " + countText(lineReads_) + " lines");
+    emit(std::to_string(characters) + " characters: read as " + countText(reads) + " lines");
   }
-  if (nulColumn_ != 0) {
-    const std::string column = std::to_string(nulColumn_);
-    emit(nulRead_ == lineReads_ ? "NUL byte in column " + column + ": the line is read as if it ended there"
-                                : "NUL byte in column " + column + ": the line is read as if columns " + column +
-                                      " to " + std::to_string(nulReadEnd_) + " were not there");
+  if (nulColumn != 0) {
+    const std::string column = std::to_string(nulColumn);
+    emit(nulRead_ == reads ? "NUL byte in column " + column + ": the line is read as if it ended there"
+                           : "NUL byte in column " + column + ": the line is read as if columns " + column + " to " +
+                                 std::to_string(nulReadEnd_) + " were not there");
   }
-  if (ctrlZColumn_ != 0) {
-    emit("Ctrl-Z in column " + std::to_string(ctrlZColumn_) + ": read as a character, not as the end of the file");
+  if (ctrlZColumn != 0) {
+    emit("Ctrl-Z in column " + std::to_string(ctrlZColumn) + ": read as a character, not as the end of the file");
   }
-  for (std::string& text : firstReadFindings_) emit(std::move(text));
-  firstReadFindings_.clear();
+  for (std::string& text : firstReadFindings) emit(std::move(text));
 }
 
 void ListCheck::checkFirstRead(std::string_view text, std::size_t tabColumn) {

@@ -15,7 +15,8 @@ namespace tollvane {
 
 enum class ReadStatus { kLine, kEnd, kError };
 
-// Is told of every read that a LineReader delivers, in order, as it is made.
+// Is told of every read that a LineReader delivers, in order: a reader's
+// own observer as each read is made.
 class ReadObserver {
  public:
   virtual ~ReadObserver() = default;

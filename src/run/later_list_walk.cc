@@ -240,8 +240,10 @@ void LaterListWalk::formatRows(Block& block) {
 }
 
 void LaterListWalk::writeOtherLane(Block& block) {
-  // The check's findings and then the page's rows come first: only they may
-  // need memory, and a block that fails there then reaches no output.
+  // The check is told of the block's reads, and the page's rows are
+  // appended, first: only these may need memory. A block that fails there
+  // reaches none of the files; the check has then been told of its reads up
+  // to the failure.
   if (outputs_.check != nullptr) {
     const std::string_view reads = block.checkedReads;
     std::size_t begin = 0;

@@ -3,9 +3,10 @@
 // written once it has been read and its codes indexed. The later list's
 // check is told of the reads of each block of the walk as the block is
 // written, so that a walk that stops at a block has the findings of the
-// blocks before it, on any number of workers. A run that ends early writes
-// the findings of the reads told so far when this goes. Without --check
-// nothing is watched and nothing is written.
+// blocks before it (and of the block it stopped at, at most), on any number
+// of workers. A run that ends early writes the findings of the reads told
+// so far when this goes. Without --check nothing is watched and nothing is
+// written.
 #pragma once
 
 #include <optional>

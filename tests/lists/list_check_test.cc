@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <memory>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
@@ -382,6 +383,31 @@ TEST(ListCheck, FinishesWhenItGoesWithoutFinish) {
   finished.finish();
   finished.finish();
   EXPECT_EQ(sink.lines.size(), 4u);
+}
+
+TEST(ListCheck, AFindingWithoutMemoryIsNotWrittenAgain) {
+  // A sink that refuses the first finding of line 2, as a full memory would.
+  struct Refusing final : FindingSink {
+    void finding(std::size_t line, std::string_view text) override {
+      if (line == 2 && !refused) {
+        refused = true;
+        throw std::bad_alloc();
+      }
+      lines.push_back(std::to_string(line) + ": " + std::string(text));
+    }
+    void moreFindings(std::size_t count) override { lines.push_back(std::to_string(count) + " more"); }
+    bool refused = false;
+    std::vector<std::string> lines;
+  } sink;
+  {
+    ListCheck check(List::kLater, sink);
+    check.onRead("\n");
+    check.onRead("AB\n");
+    // Line 2's two findings go out as line 3 begins; the first fails.
+    EXPECT_THROW(check.onRead("\n"), std::bad_alloc);
+  }
+  // Both are lost: the check's going writes neither again, and no empty one.
+  EXPECT_EQ(sink.lines, std::vector<std::string>{"1: blank line: read as an entry without code, name or price"});
 }
 
 // What a short line's finding says the row keeps, and the price a line

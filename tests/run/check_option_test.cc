@@ -4,14 +4,16 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/directory_file_system.h"
 #include "support/quote_lines.h"
 #include "support/run_in_process.h"
-#include "support/streams.h"
 #include "support/run_tool.h"
+#include "support/scoped_environment.h"
 #include "support/small_lists.h"
+#include "support/streams.h"
 #include "support/temp_dir.h"
 
 namespace tollvane {
@@ -143,13 +145,20 @@ TEST(CheckOption, TheExamplesOfItsDescription) {
       later += quoteLine("E" + std::to_string(line), "ENTRY", "11");
     }
   }
-  expectFindings({earlier, later}, kDates,
-                 "20240301:9: code ABC is also on line 3; only line 3 is matched\n"
-                 "20240301:12: price \"12,50\" is read as 12 (a decimal comma?)\n"
-                 "20240315:7: short line: its name keeps \"DING\" from line 6\n"
-                 "20240315:7: no price: keeps 12.5, the price of line 6\n"
-                 "20240315:20: the name looks like UTF-8; names are read as code page 850\n"
-                 "20240315:44: 140 characters: read as two lines\n");
+  // The same on any number of workers and with blocks so small that a
+  // line's findings and the long line's two reads fall into different blocks.
+  for (const auto& [threads, blockLines] : {std::pair{"1", "512"}, {"4", "1"}, {"2", "3"}, {"4", "7"}}) {
+    SCOPED_TRACE(std::string(threads) + " workers, blocks of " + blockLines + " lines");
+    const testing::ScopedEnvironment environment(
+        {std::string("TOLLVANE_THREADS=") + threads, std::string("TOLLVANE_BLOCK_LINES=") + blockLines});
+    expectFindings({earlier, later}, kDates,
+                   "20240301:9: code ABC is also on line 3; only line 3 is matched\n"
+                   "20240301:12: price \"12,50\" is read as 12 (a decimal comma?)\n"
+                   "20240315:7: short line: its name keeps \"DING\" from line 6\n"
+                   "20240315:7: no price: keeps 12.5, the price of line 6\n"
+                   "20240315:20: the name looks like UTF-8; names are read as code page 850\n"
+                   "20240315:44: 140 characters: read as two lines\n");
+  }
 }
 
 TEST(CheckOption, WritesAtMostAHundredLinesPerList) {
