@@ -13,7 +13,6 @@ namespace tollvane {
 // The field's first ten bytes are read as two words, which are then cut
 // behind the first NUL. A copy of the code into a zeroed key would read
 // back bytes just stored in pieces, which the processor has to wait for.
-// (1M lines, one worker: with the copy, 1.09 s of user time instead of 0.82.)
 CodeIndex::Key CodeIndex::keyOf(const CodeField& code) {
   static_assert(kCodeWidth == 10 && std::endian::native == std::endian::little,
                 "a code is read as 8 + 2 bytes, first byte lowest");
@@ -102,95 +101,86 @@ CodeIndex::CodeIndex(std::size_t entryCount) : CodeIndex(entryCount, freshSeed(&
 CodeIndex::CodeIndex(std::size_t entryCount, std::uint64_t seed)
     : buckets_(capacityFor(entryCount)), seed_(seed), entryCount_(entryCount) {}
 
-// The buckets come zero-filled, that is empty, from the kernel. With fewer
-// than four buckets for each entry, every page of them gets codes (about 40
-// or more), so the kernel backs all of a share's pages at once (without it,
-// paired: 1M lines 1.31x the wall time, 100k 1.00x).
-//
-// Each worker goes through all the codes in slot order and inserts those
-// whose home bucket is in its share of the buckets, so that of equal codes,
-// which share a home, the first is kept. A probe that would leave the share
-// is put off; those codes go in last, in slot order, on the calling thread.
-// Where a code lands never changes what find() finds.
-void CodeIndex::add(const ShareTable& table, std::vector<RepeatedCode>* repeats, WorkerPool* pool,
-                    std::size_t shareCount) {
+void CodeIndex::add(const ShareTable& table, std::vector<RepeatedCode>* repeats) {
+  beginAdding(1);
+  addShare(table, 0);
+  finishAdding(table, repeats);
+}
+
+void CodeIndex::beginAdding(std::size_t shares) { shares_.assign(std::max<std::size_t>(shares, 1), Share{}); }
+
+// Each share goes through all the codes in slot order and inserts those
+// whose home bucket is in it, so that of equal codes, which share a home,
+// the first is kept. A probe that would leave the share is put off; those
+// codes go in last, in slot order.
+void CodeIndex::addShare(const ShareTable& table, std::size_t share) {
   const std::size_t entryCount = entryCount_;
-  const std::size_t shares = shareCount != 0 ? shareCount : pool != nullptr ? pool->threads() : 1;
-  struct Share {
-    std::vector<RepeatedCode> repeats;
-    std::vector<std::size_t> putOff;
+  Share& found = shares_[share];
+  const std::size_t begin = buckets_.size() * share / shares_.size();
+  const std::size_t end = buckets_.size() * (share + 1) / shares_.size();
+  // The buckets come zero-filled, that is empty, from the kernel. With fewer
+  // than four buckets for each entry, every page of them gets codes, so the
+  // kernel backs all of the share's pages at once rather than one page
+  // fault at a time.
+  buckets_.populate(begin, end - begin);
+  // The key and home of each code are worked out kAhead codes before it is
+  // inserted, and the home fetched when it lies in this share, so that the
+  // inserts of a long list wait for several buckets at once.
+  constexpr std::size_t kAhead = 8;
+  struct Ahead {
+    Key key;
+    std::size_t home;
   };
-  std::vector<Share> found(shares);
-  const auto indexShare = [&](std::size_t share) {
-    const std::size_t begin = buckets_.size() * share / shares;
-    const std::size_t end = buckets_.size() * (share + 1) / shares;
-    buckets_.populate(begin, end - begin);
-    // The key and home of each code are worked out kAhead codes before it
-    // is inserted, and the home fetched when it lies in this share, so that
-    // the inserts of a long list wait for several buckets at once (an
-    // earlier list of 1M lines alone, paired: 0.85x the wall time, 100k
-    // 0.92x; 4 or 16 ahead 0.87x; fetching every code's bucket instead,
-    // as the walk does, 1.04x).
-    constexpr std::size_t kAhead = 8;
-    struct Ahead {
-      Key key;
-      std::size_t home;
-    };
-    Ahead ahead[kAhead];
-    const auto lookAhead = [&](std::size_t slot) {
-      Ahead& next = ahead[slot % kAhead];
-      next.key = keyOf(table[slot].code);
-      next.home = homeOf(next.key);
-      if (next.home >= begin && next.home < end) __builtin_prefetch(&buckets_[next.home], 1);
-    };
-    for (std::size_t slot = 1; slot <= std::min(entryCount, kAhead); ++slot) lookAhead(slot);
-    for (std::size_t slot = 1; slot <= entryCount; ++slot) {
-      const auto [key, home] = ahead[slot % kAhead];
-      if (slot + kAhead <= entryCount) lookAhead(slot + kAhead);
-      if (home < begin || home >= end) continue;
-      std::size_t holder = 0;
-      // The last share's probes may wrap round to the first bucket, which
-      // is another share's.
-      switch (insert(key, home, end % buckets_.size() == 0 ? 0 : end, slot, table[slot].earlierPrice, holder)) {
-        case Insertion::kInserted:
-          break;
-        case Insertion::kRepeated:
-          if (repeats != nullptr) found[share].repeats.push_back({slot, holder});
-          break;
-        case Insertion::kPastEnd:
-          found[share].putOff.push_back(slot);
-          break;
-      }
+  Ahead ahead[kAhead];
+  const auto lookAhead = [&](std::size_t slot) {
+    Ahead& next = ahead[slot % kAhead];
+    next.key = keyOf(table[slot].code);
+    next.home = homeOf(next.key);
+    if (next.home >= begin && next.home < end) __builtin_prefetch(&buckets_[next.home], 1);
+  };
+  for (std::size_t slot = 1; slot <= std::min(entryCount, kAhead); ++slot) lookAhead(slot);
+  for (std::size_t slot = 1; slot <= entryCount; ++slot) {
+    const auto [key, home] = ahead[slot % kAhead];
+    if (slot + kAhead <= entryCount) lookAhead(slot + kAhead);
+    if (home < begin || home >= end) continue;
+    std::size_t holder = 0;
+    // The last share's probes may wrap round to the first bucket, which is
+    // another share's.
+    switch (insert(key, home, end % buckets_.size() == 0 ? 0 : end, slot, table[slot].earlierPrice, holder)) {
+      case Insertion::kInserted:
+        break;
+      case Insertion::kRepeated:
+        found.repeats.push_back({slot, holder});
+        break;
+      case Insertion::kPastEnd:
+        found.putOff.push_back(slot);
+        break;
     }
-  };
-  if (pool != nullptr) {
-    pool->runEach(shares, indexShare);
-  } else {
-    for (std::size_t share = 0; share < shares; ++share) indexShare(share);
   }
+}
+
+void CodeIndex::finishAdding(const ShareTable& table, std::vector<RepeatedCode>* repeats) {
   std::vector<std::size_t> putOff;
-  for (const Share& share : found) putOff.insert(putOff.end(), share.putOff.begin(), share.putOff.end());
+  for (const Share& share : shares_) putOff.insert(putOff.end(), share.putOff.begin(), share.putOff.end());
   std::sort(putOff.begin(), putOff.end());
   for (const std::size_t slot : putOff) {
     const Key key = keyOf(table[slot].code);
     std::size_t holder = 0;
     // No probe reaches its home again: the index is never full.
     const std::size_t home = homeOf(key);
-    if (insert(key, home, home, slot, table[slot].earlierPrice, holder) == Insertion::kRepeated &&
-        repeats != nullptr) {
-      found[0].repeats.push_back({slot, holder});
+    if (insert(key, home, home, slot, table[slot].earlierPrice, holder) == Insertion::kRepeated) {
+      shares_[0].repeats.push_back({slot, holder});
     }
   }
-  if (repeats == nullptr) return;
-  for (const Share& share : found) repeats->insert(repeats->end(), share.repeats.begin(), share.repeats.end());
-  std::sort(repeats->begin(), repeats->end(),
-            [](const RepeatedCode& a, const RepeatedCode& b) { return a.slot < b.slot; });
+  if (repeats != nullptr) {
+    for (const Share& share : shares_) repeats->insert(repeats->end(), share.repeats.begin(), share.repeats.end());
+    std::sort(repeats->begin(), repeats->end(),
+              [](const RepeatedCode& a, const RepeatedCode& b) { return a.slot < b.slot; });
+  }
+  shares_ = {};
 }
 
-// The walk starts this fetch a few lines ahead (without it, paired: 1M
-// lines 1.17x, 100k 1.18x the wall time). Of a bucket that straddles two
-// cache lines only the first is fetched: fetching its end as well bought
-// nothing (1M lines 0.98x to 1.00x, 100k 1.02x).
+// Of a bucket that straddles two cache lines only the first is fetched.
 void CodeIndex::prefetch(const CodeField& code) const { __builtin_prefetch(&buckets_[homeOf(keyOf(code))]); }
 
 CodeIndex::Match CodeIndex::find(const CodeField& code) const {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "lists/share_table.h"
-#include "platform/worker_pool.h"
 #include "platform/zero_block.h"
 
 namespace tollvane {
@@ -38,12 +37,16 @@ class CodeIndex {
   // codes only the first, the one with the lowest slot number, is kept. Each
   // entry keeps its slot's earlierPrice as it is now, which the walk over the
   // later list leaves alone. When `repeats` is given, every slot left out is
-  // appended to it, in slot order. The buckets are cut into `shares` shares
-  // (0: one for each worker of `pool`), each indexed as a task on `pool`, or
-  // without a pool on the calling thread, taking the codes whose home bucket
-  // lies in it.
-  void add(const ShareTable& table, std::vector<RepeatedCode>* repeats = nullptr, WorkerPool* pool = nullptr,
-           std::size_t shares = 0);
+  // appended to it, in slot order.
+  void add(const ShareTable& table, std::vector<RepeatedCode>* repeats = nullptr);
+
+  // The same in parts that threads may index at once: beginAdding(shares),
+  // then addShare() for each share, then finishAdding(). A share is a part
+  // of the buckets and takes the codes whose home bucket lies in it; where a
+  // code lands never changes what find() finds.
+  void beginAdding(std::size_t shares);
+  void addShare(const ShareTable& table, std::size_t share);
+  void finishAdding(const ShareTable& table, std::vector<RepeatedCode>* repeats);
 
   // A code field as the table holds one: kCodeWidth characters and a
   // terminator. Only the bytes in front of its first NUL are the code.
@@ -99,7 +102,15 @@ class CodeIndex {
   Insertion insert(const Key& key, std::size_t home, std::size_t end, std::size_t slot, double earlierPrice,
                    std::size_t& holder);
 
+  // What indexing a share leaves for finishAdding(): the slots it left out
+  // and those whose probe would have left the share.
+  struct Share {
+    std::vector<RepeatedCode> repeats;
+    std::vector<std::size_t> putOff;
+  };
+
   ZeroBlock<Bucket> buckets_;
+  std::vector<Share> shares_;
   std::uint64_t seed_ = 0;
   std::size_t entryCount_ = 0;
 };

@@ -14,9 +14,10 @@ ShareTable::ShareTable() : slots_(kInitialSlots), matched_(wordsFor(kInitialSlot
 
 ShareRecord& ShareTable::slotGrowing(std::size_t index) {
   if (index >= slots_.size()) {
-    // Doubling keeps the number of remaps logarithmic in the final size.
-    std::size_t wanted = slots_.size() * 2;
-    if (wanted <= index) wanted = index + 1;
+    // Doubling keeps the number of remaps logarithmic in the final size,
+    // and makes that size depend only on the largest slot asked for.
+    std::size_t wanted = slots_.size();
+    while (wanted <= index) wanted *= 2;
     matched_.resize(wordsFor(wanted));
     slots_.resize(wanted);
   }

@@ -47,8 +47,7 @@ std::unique_ptr<OutputFile> OutputFile::open(const char* path, const LockFunctio
   // runs could not both write to /dev/null.
   const int lockFailure = regular ? lock(fd) : 0;
   if (lockFailure != 0 && lockFailure != ENOLCK && lockFailure != EOPNOTSUPP) return fail();
-  return std::unique_ptr<OutputFile>(
-      new OutputFile(fd, {info.st_dev, info.st_ino}, regular, regular ? info.st_size : 0));
+  return std::unique_ptr<OutputFile>(new OutputFile(fd, {info.st_dev, info.st_ino}, regular));
 }
 
 OutputFile::~OutputFile() { ::close(fd_); }

@@ -48,9 +48,6 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   FileId id() const { return id_; }
-  // The size of a regular file when it was opened, 0 for anything else: how
-  // much emptying it has to do.
-  off_t sizeWhenOpened() const { return size_; }
 
   // A sink that writes the file through a descriptor of its own, so that
   // closing the sink reports what the close reports while the lock stays
@@ -62,12 +59,11 @@ class OutputFile {
   bool empty();
 
  private:
-  OutputFile(int fd, FileId id, bool regular, off_t size) : fd_(fd), id_(id), regular_(regular), size_(size) {}
+  OutputFile(int fd, FileId id, bool regular) : fd_(fd), id_(id), regular_(regular) {}
 
   int fd_;
   FileId id_;
   bool regular_;
-  off_t size_;
 };
 
 }  // namespace tollvane

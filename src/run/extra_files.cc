@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 #include <new>
+#include <optional>
 
 #include "lists/dropped_lines.h"
 
@@ -50,38 +51,79 @@ void ExtraFiles::append(ExtraRows& rows) {
   if (csv_) csv_->append(*rows.csv);
 }
 
-void ExtraFiles::writeDropped(const ShareTable& table, const CodeIndex& index, std::size_t entryCount,
-                              WorkerPool& pool) {
-  if (!page_ && !csv_) return;
-  // Each worker takes a part of this many slots at a time; the parts are
-  // written in slot order. A part has room for all its slots at once; where
-  // memory runs short there are fewer parts than workers.
-  constexpr std::size_t kSlotsPerPart = 16384;
-  std::deque<ExtraRows> parts;
-  try {
-    while (parts.size() < pool.threads()) prepare(parts.emplace_back(), kSlotsPerPart);
-  } catch (const std::bad_alloc&) {
-    if (parts.size() <= 1) throw;
-    parts.pop_back();
-  }
-  for (std::size_t first = 1; first <= entryCount; first += kSlotsPerPart * parts.size()) {
-    pool.runEach(parts.size(), [&](std::size_t p) {
-      const std::size_t begin = first + p * kSlotsPerPart;
-      const std::size_t end = std::min(begin + kSlotsPerPart, entryCount + 1);
-      for (std::size_t slot = begin; slot < end; ++slot) {
-        if (!wasDropped(table, index, slot)) continue;
-        const auto earlierRank = static_cast<std::uint32_t>(slot);
-        if (page_) PageReport::formatDropped(parts[p].page->data, table[slot], earlierRank);
-        if (csv_) CsvReport::formatDropped(*parts[p].csv, table[slot], earlierRank);
-        ++parts[p].dropped;
+namespace {
+
+// The dropped lines in parts of kSlots slots, each made on any worker and
+// written in slot order.
+class DroppedParts final : public BlockPipeline::Stage {
+ public:
+  static constexpr std::size_t kSlots = 16384;
+
+  DroppedParts(ExtraFiles& files, const ShareTable& table, const CodeIndex& index, std::size_t entryCount)
+      : files_(files), table_(table), index_(index), entryCount_(entryCount) {}
+
+  // Makes room for up to `count` parts, at least one; where memory runs
+  // short, fewer parts only mean less of them made at once.
+  void prepare(std::size_t count) {
+    try {
+      while (parts_.size() < count) {
+        files_.prepare(parts_.emplace_back(), kSlots);
+        firstSlots_.push_back(0);
       }
-    });
-    for (ExtraRows& part : parts) {
-      if (page_) page_->appendDropped(part.page->data, part.dropped);
-      if (csv_) csv_->append(*part.csv);
-      part.dropped = 0;
+    } catch (const std::bad_alloc&) {
+      if (parts_.size() <= 1) throw;
+      parts_.pop_back();
     }
   }
+  std::size_t size() const { return parts_.size(); }
+  void setFirstSlot(std::size_t part, std::size_t first) { firstSlots_[part] = first; }
+
+  void make(std::size_t part) override {
+    const std::size_t begin = firstSlots_[part];
+    const std::size_t end = std::min(begin + kSlots, entryCount_ + 1);
+    for (std::size_t slot = begin; slot < end; ++slot) {
+      if (wasDropped(table_, index_, slot)) files_.formatDropped(parts_[part], table_[slot], slot);
+    }
+  }
+  void commit(std::size_t part) override { files_.appendDropped(parts_[part]); }
+
+ private:
+  ExtraFiles& files_;
+  const ShareTable& table_;
+  const CodeIndex& index_;
+  std::size_t entryCount_;
+  std::deque<ExtraRows> parts_;
+  std::deque<std::size_t> firstSlots_;
+};
+
+}  // namespace
+
+void ExtraFiles::formatDropped(ExtraRows& rows, const ShareRecord& record, std::size_t slot) const {
+  const auto earlierRank = static_cast<std::uint32_t>(slot);
+  if (page_) PageReport::formatDropped(rows.page->data, record, earlierRank);
+  if (csv_) CsvReport::formatDropped(*rows.csv, record, earlierRank);
+  ++rows.dropped;
+}
+
+void ExtraFiles::appendDropped(ExtraRows& rows) {
+  if (page_) page_->appendDropped(rows.page->data, rows.dropped);
+  if (csv_) csv_->append(*rows.csv);
+  rows.dropped = 0;
+}
+
+void ExtraFiles::writeDropped(const ShareTable& table, const CodeIndex& index, std::size_t entryCount,
+                              BlockPipeline& pipeline) {
+  if (!page_ && !csv_) return;
+  DroppedParts parts(*this, table, index, entryCount);
+  parts.prepare(2 * pipeline.workers());
+  BlockPipeline::Pass pass(pipeline, parts, parts.size());
+  for (std::size_t first = 1; first <= entryCount; first += DroppedParts::kSlots) {
+    const std::optional<std::size_t> part = pass.nextSlot();
+    if (!part) break;
+    parts.setFirstSlot(*part, first);
+    pass.handOn();
+  }
+  pass.finish();
 }
 
 void ExtraFiles::writeMovers(const TopMovers& top) {

@@ -14,9 +14,9 @@
 #include "lists/share_table.h"
 #include "lists/top_movers.h"
 #include "platform/text_writer.h"
-#include "platform/worker_pool.h"
 #include "reports/csv_report.h"
 #include "reports/page_report.h"
+#include "run/block_pipeline.h"
 #include "run/options.h"
 
 namespace tollvane {
@@ -52,9 +52,18 @@ class ExtraFiles {
   // before, and empties it.
   void append(ExtraRows& rows);
 
+  // Makes what the files show of the dropped earlier-list line in `slot`
+  // into `rows`. Changes nothing else, so any thread may call it.
+  void formatDropped(ExtraRows& rows, const ShareRecord& record, std::size_t slot) const;
+
+  // Writes the dropped lines made into `rows`, which follow every row
+  // written before, and empties it.
+  void appendDropped(ExtraRows& rows);
+
   // The earlier-list lines that no later-list line matched, after the walk,
-  // in slot order; made in parts on the workers of `pool`.
-  void writeDropped(const ShareTable& table, const CodeIndex& index, std::size_t entryCount, WorkerPool& pool);
+  // in slot order; made in parts on the workers of `pipeline`.
+  void writeDropped(const ShareTable& table, const CodeIndex& index, std::size_t entryCount,
+                    BlockPipeline& pipeline);
 
   // The first mover entries of each order.
   void writeMovers(const TopMovers& top);

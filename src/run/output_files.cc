@@ -2,9 +2,6 @@
 #include "run/output_files.h"
 
 #include <algorithm>
-#include <array>
-#include <functional>
-#include <numeric>
 #include <span>
 
 #include "reports/html_report.h"
@@ -38,32 +35,16 @@ bool OutputFiles::check(std::span<const FileId> lists) {
   return true;
 }
 
-bool OutputFiles::startWriting(FileSystem& files, WorkerPool& pool) {
+bool OutputFiles::startWriting(FileSystem& files) {
   // Every sink is had before any file is emptied: a run out of descriptors
-  // empties nothing.
+  // empties nothing. The files are then emptied in output order, and the
+  // first that cannot be emptied leaves those after it as they were.
   for (std::size_t i = 0; i < outputs_.size(); ++i) {
     outputs_[i].sink = files.sinkOf(*outputs_[i].file, outputs_[i].path);
     if (!outputs_[i].sink) return fail(i);
   }
-  // Emptying a file that a run before left takes system time in proportion
-  // to its size (1M lines: 75 ms for tollvane.html, 15 to 21 ms for each of
-  // the others), and files can be emptied side by side (against one after
-  // the other, 1M lines, paired: 0.95x the wall time with --page and --csv,
-  // 0.96x without). The largest goes first, as the longest emptying: the
-  // workers take jobs in the order queued, and the code index takes every
-  // worker but one, so the files after the first wait for a free worker.
-  // (Emptied in output order, tollvane.html waited for TOLLVANE.PRN: 1M
-  // lines, paired, 1.03x to 1.05x the wall time without --page and --csv,
-  // 1.01x to 1.04x with them.)
-  std::array<std::size_t, kMaxOutputs> order{};
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  const std::span<std::size_t> queued = std::span(order).first(outputs_.size());
-  std::ranges::stable_sort(queued, std::ranges::greater{},
-                           [this](std::size_t i) { return outputs_[i].file->sizeWhenOpened(); });
-  std::array<bool, kMaxOutputs> emptied{};
-  pool.runEach(queued.size(), [&](std::size_t job) { emptied[queued[job]] = outputs_[queued[job]].file->empty(); });
   for (std::size_t i = 0; i < outputs_.size(); ++i) {
-    if (!emptied[i]) return fail(i);
+    if (!outputs_[i].file->empty()) return fail(i);
   }
   return true;
 }

@@ -17,7 +17,6 @@
 #include "platform/file_system.h"
 #include "platform/output_file.h"
 #include "platform/text_writer.h"
-#include "platform/worker_pool.h"
 #include "run/options.h"
 
 namespace tollvane {
@@ -46,10 +45,9 @@ class OutputFiles {
   // first that is one of them.
   bool check(std::span<const FileId> lists);
 
-  // Gets the sink of each output, then empties all of them at once on the
-  // workers of `pool`. Returns false when one fails; the first of those in
-  // order is the one reported.
-  bool startWriting(FileSystem& files, WorkerPool& pool);
+  // Gets the sink of each output, then empties them one after another.
+  // Returns false at the first that fails.
+  bool startWriting(FileSystem& files);
 
   // Prints the create message of the output that a step above failed at.
   void printFailure(TextWriter& console) const;

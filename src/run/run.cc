@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "lists/code_index.h"
-#include "lists/quote_list_reader.h"
 #include "lists/share_table.h"
 #include "lists/top_movers.h"
 #include "platform/decimal_integer.h"
 #include "platform/line_reader.h"
-#include "platform/worker_pool.h"
 #include "reports/html_report.h"
 #include "reports/movers_table.h"
 #include "reports/text_report.h"
+#include "run/block_pipeline.h"
+#include "run/earlier_list_read.h"
 #include "run/extra_files.h"
 #include "run/later_list_walk.h"
 #include "run/list_findings.h"
@@ -88,26 +88,24 @@ std::size_t countFromEnvironment(const char* name, std::size_t fallback) {
 
 // The workers of a run: TOLLVANE_THREADS of them, at most kMaxThreads, or
 // by default as many as it may use CPUs. Unless TOLLVANE_THREADS asks for
-// them, they are started only once the earlier list fills its first group
-// of reads (2048, fewer where memory is short): starting threads costs more
-// than they save on short lists (511 lines: 1.39x the time of one worker on
-// four, paired; 1000 lines 1.46x).
+// them, they are started only once the earlier list fills its first block:
+// on a short list, starting threads costs more than they save.
 class RunWorkers {
  public:
   RunWorkers() {
     if (const std::size_t asked = countFromEnvironment("TOLLVANE_THREADS", 0); asked != 0) start(asked);
   }
-  // The pool, started with every worker the run may use.
-  WorkerPool& all() { return pool_ ? *pool_ : start(std::min<std::size_t>(kMaxThreads, availableCpus())); }
-  // The pool, started with one worker unless it has been started already.
-  WorkerPool& started() { return pool_ ? *pool_ : start(1); }
+  // The pipeline, started with every worker the run may use.
+  BlockPipeline& all() { return pipeline_ ? *pipeline_ : start(std::min<std::size_t>(kMaxThreads, availableCpus())); }
+  // The pipeline, started with one worker unless it has been started already.
+  BlockPipeline& started() { return pipeline_ ? *pipeline_ : start(1); }
 
  private:
   static constexpr std::size_t kMaxThreads = 4;
-  WorkerPool& start(std::size_t threads) {
-    return pool_.emplace(static_cast<unsigned>(std::min(threads, kMaxThreads)));
+  BlockPipeline& start(std::size_t threads) {
+    return pipeline_.emplace(static_cast<unsigned>(std::min(threads, kMaxThreads)));
   }
-  std::optional<WorkerPool> pool_;
+  std::optional<BlockPipeline> pipeline_;
 };
 
 // Everything after the table has been allocated. The streams it opens are
@@ -118,6 +116,9 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
                  TextWriter& console, ByteSink& errors) {
   ListFindings findings(options.check, errors, earlierPath, laterPath);
   RunWorkers workers;
+  // TOLLVANE_BLOCK_LINES sets the lines of a block of either list, for tests
+  // of the block boundaries.
+  const std::size_t blockLines = countFromEnvironment("TOLLVANE_BLOCK_LINES", 0);
   std::size_t entryCount = 0;
   FileId earlierId{};
   {
@@ -130,45 +131,45 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     earlierId = opened.id;
     findings.watchEarlierList(*earlierList);
     const EarlierListResult earlier =
-        readEarlierList(*earlierList, table, [&workers]() -> WorkerPool& { return workers.all(); });
+        readEarlierList(*earlierList, table, [&workers]() -> BlockPipeline& { return workers.all(); },
+                        blockLines != 0 ? blockLines : kEarlierBlockReads);
     if (!earlier.readOk) {
       console.print<"Error: cannot read file %s\n">(earlierPath);
       return kFailure;
     }
     entryCount = earlier.entryCount;
   }
-  // The codes are indexed while the outputs are opened, checked and
-  // emptied: emptying the reports of a long list that a run before left
-  // takes about as long (1M lines, paired: 0.92x the wall time of one step
-  // after the other). The index has its memory first: a run without memory
-  // for it leaves the files as they were. What indexing needs beyond that
-  // is little; should even that fail, the outputs are emptied all the same,
-  // on any number of workers, so that the files a failed run leaves do not
-  // depend on how many it had. Every output is opened and locked before the
-  // later list is opened, and checked against the files the run reads
-  // before any output is emptied. The locks are held until the run ends, so
-  // that no other run empties a file this run has announced or is still
-  // writing. The index is dropped after the walk.
-  WorkerPool& pool = workers.started();
+  // The codes are indexed in shares on the workers while one of them opens,
+  // checks and empties the outputs: emptying the reports of a long list that
+  // a run before left takes about as long. The index has its memory first:
+  // a run without memory for it leaves the files as they were. What
+  // indexing needs beyond that is little; should even that fail, the
+  // outputs are emptied all the same, on any number of workers, so that the
+  // files a failed run leaves do not depend on how many it had. Every output
+  // is opened and locked before the later list is opened, and checked
+  // against the files the run reads before any output is emptied. The locks
+  // are held until the run ends, so that no other run empties a file this
+  // run has announced or is still writing. The index is dropped after the
+  // walk.
+  BlockPipeline& pipeline = workers.started();
   std::optional<CodeIndex> index(std::in_place, entryCount);
+  const std::size_t shares = std::max(1u, pipeline.workers() - 1);
+  index->beginAdding(shares);
   OutputFiles outputs;
   OpenedList laterOpened;
   bool outputsReady = false;
-  pool.runEach(2, [&](std::size_t task) {
-    if (task == 0) {
-      // A share of the buckets for each worker that the emptying leaves
-      // free, so that no share waits for it (1M lines: indexed in 99 ms
-      // instead of 111, beside 95 ms of emptying; paired, 0.95x the wall
-      // time).
-      index->add(table, findings.repeatedCodes(), &pool, std::max(1u, pool.threads() - 1));
+  pipeline.runEach(1 + shares, [&](std::size_t task) {
+    if (task > 0) {
+      index->addShare(table, task - 1);
       return;
     }
     if (!outputs.open(options, files)) return;
     laterOpened = files.openList(laterPath);
     std::vector<FileId> lists{earlierId};
     if (laterOpened.source) lists.push_back(laterOpened.id);
-    outputsReady = outputs.check(lists) && outputs.startWriting(files, pool);
+    outputsReady = outputs.check(lists) && outputs.startWriting(files);
   });
+  index->finishAdding(table, findings.repeatedCodes());
   // As after one step and then the other: a run that had no memory for the
   // index says only that, and the earlier list's findings come before an
   // output's message.
@@ -196,11 +197,8 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   TopMovers movers;
 
   {
-    // TOLLVANE_BLOCK_LINES sets the lines of a block, for tests of the
-    // block boundaries.
     const WalkOutputs walkOutputs{textReport, htmlReport, extraFiles, earlierDate, laterDate, findings.laterCheck()};
-    LaterListWalk walk(table, *index, walkOutputs, pool,
-                       countFromEnvironment("TOLLVANE_BLOCK_LINES", blockLinesFor(entryCount)));
+    LaterListWalk walk(table, *index, walkOutputs, pipeline, blockLines != 0 ? blockLines : kWalkBlockLines);
     if (walk.walk(*laterList) == ReadStatus::kError) {
       console.print<"Error: cannot read file %s\n">(laterPath);
       return kFailure;
@@ -210,7 +208,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
 
   findings.laterListRead();
   laterList.reset();
-  extraFiles.writeDropped(table, *index, entryCount, pool);
+  extraFiles.writeDropped(table, *index, entryCount, pipeline);
   index.reset();
   if (!textReport.close()) {
     console.print<"Error: cannot write file TOLLVANE.PRN\n">();

@@ -26,7 +26,7 @@
 #include "lists/code_index.h"
 #include "lists/line_scan.h"
 #include "lists/list_check.h"
-#include "lists/quote_list_reader.h"
+#include "run/earlier_list_read.h"
 #include "lists/ranking_row.h"
 #include "lists/share_table.h"
 #include "platform/line_reader.h"

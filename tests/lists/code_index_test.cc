@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -220,14 +221,23 @@ TEST(CodeIndex, FindsAndRepeatsTheSameOnAnyNumberOfShares) {
     std::vector<CodeIndex::RepeatedCode> oneRepeats;
     one.add(table, &oneRepeats);
     ASSERT_EQ(oneRepeats.size(), count - 13000);
-    for (const bool onPool : {false, true}) {
+    for (const bool onThreads : {false, true}) {
       for (const std::size_t shares : {2u, 3u, 4u, 7u}) {
-        SCOPED_TRACE(std::to_string(shares) + (onPool ? " shares on a pool" : " shares") + ", seed " +
+        SCOPED_TRACE(std::to_string(shares) + (onThreads ? " shares on threads" : " shares") + ", seed " +
                      std::to_string(seed));
-        WorkerPool pool(4);
         CodeIndex index(count, seed);
+        index.beginAdding(shares);
+        if (onThreads) {
+          std::vector<std::thread> threads;
+          for (std::size_t share = 0; share < shares; ++share) {
+            threads.emplace_back([&, share] { index.addShare(table, share); });
+          }
+          for (std::thread& thread : threads) thread.join();
+        } else {
+          for (std::size_t share = shares; share-- > 0;) index.addShare(table, share);
+        }
         std::vector<CodeIndex::RepeatedCode> repeats;
-        index.add(table, &repeats, onPool ? &pool : nullptr, shares);
+        index.finishAdding(table, &repeats);
         ASSERT_EQ(repeats.size(), oneRepeats.size());
         for (std::size_t i = 0; i < repeats.size(); ++i) {
           ASSERT_EQ(repeats[i].slot, oneRepeats[i].slot);

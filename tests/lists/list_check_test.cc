@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/quote_list_reader.h"
+#include "run/earlier_list_read.h"
 #include "support/later_list_reader.h"
 #include "support/quote_lines.h"
 #include "support/streams.h"

@@ -1,0 +1,111 @@
+// The one pattern of every parallel step of a run: the run's thread fills
+// blocks one after another and hands each on; any worker makes a block (the
+// work that needs nothing of the other blocks); one worker at a time commits
+// the made blocks in the order they were handed on (the work that must
+// follow the blocks before it, such as writing them out). A pipeline of one
+// worker runs exactly this code: the run's thread makes and commits each
+// block while it waits for a free one.
+//
+// A pass over the blocks of one step keeps these invariants:
+// - A block's slot is its filler's from nextSlot() to handOn(), then one
+//   worker's until the block is made, then the committer's until it is
+//   committed, and then free for the block `slots` turns later.
+// - Blocks are committed one at a time, in the order they were handed on,
+//   each only after every block before it has been committed.
+// - The first failure, an exception from making or committing a block, stops
+//   the pass there: every block before it has been committed whole, and that
+//   block and those after it are never committed (the failed commit may have
+//   done part of its work). Blocks already handed on are still made; finish()
+//   rethrows the failure once none is in flight.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/worker_pool.h"
+
+namespace tollvane {
+
+class BlockPipeline {
+ public:
+  // What a step does with the block in a slot.
+  class Stage {
+   public:
+    // Makes the block, on any worker, beside the making of other blocks.
+    virtual void make(std::size_t slot) = 0;
+    // Commits the made block, after every block handed on before it.
+    virtual void commit(std::size_t slot) = 0;
+
+   protected:
+    ~Stage() = default;
+  };
+
+  // A pipeline of `threads` workers, the calling thread among them; where
+  // the system refuses threads, of fewer, down to that one.
+  explicit BlockPipeline(unsigned threads) : pool_(threads) {}
+
+  // The number of workers.
+  unsigned workers() const { return pool_.threads(); }
+
+  // Runs task(0) to task(count - 1) on the workers and returns once all have
+  // run: plain jobs that need no order. Rethrows the first exception thrown.
+  void runEach(std::size_t count, const std::function<void(std::size_t)>& task) { pool_.runEach(count, task); }
+
+  // One pass of a step over its blocks, in `slots` slots (at least 1), one
+  // pass at a time. Throws std::bad_alloc. Waits, when it goes, until no
+  // block is being made or committed, so that a pass declared after the
+  // blocks it reads goes first.
+  class Pass {
+   public:
+    Pass(BlockPipeline& pipeline, Stage& stage, std::size_t slots);
+    ~Pass();
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+    // Waits until the slot of the next block is free and returns it; nullopt
+    // once a failure has stopped the pass.
+    std::optional<std::size_t> nextSlot();
+    // Hands on the block filled in the slot that nextSlot() returned. Throws
+    // std::bad_alloc, the block not handed on.
+    void handOn();
+    // Waits until every block handed on has been committed, and returns; the
+    // pass may then go on. After a failure, waits until none is in flight
+    // and rethrows it.
+    void finish();
+
+   private:
+    struct Slot;
+    // Makes the block of `slot`, then commits every block that is next in turn.
+    void make(Slot& slot);
+    // Commits made blocks in order while no other worker is committing.
+    // Called with `lock` held.
+    void commitInTurn(std::unique_lock<std::mutex>& lock);
+    // Waits until `done` holds, running queued jobs meanwhile. Called with
+    // `lock` held, on the run's thread.
+    template <typename Done>
+    void waitUntil(std::unique_lock<std::mutex>& lock, Done done);
+
+    WorkerPool& pool_;
+    Stage& stage_;
+    std::size_t slotCount_;
+    std::unique_ptr<Slot[]> slots_;
+    std::mutex mutex_;
+    // Told whenever a block has been made or committed.
+    std::condition_variable changed_;
+    std::size_t handedOn_ = 0;
+    std::size_t committed_ = 0;
+    std::size_t making_ = 0;
+    bool committing_ = false;
+    std::exception_ptr failure_;
+  };
+
+ private:
+  WorkerPool pool_;
+};
+
+}  // namespace tollvane

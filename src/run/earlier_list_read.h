@@ -1,0 +1,39 @@
+// Reading the earlier quote list as a whole into slots 1 and up, a pass of
+// the run's pipeline.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "lists/share_table.h"
+#include "platform/line_reader.h"
+#include "run/block_pipeline.h"
+
+namespace tollvane {
+
+struct EarlierListResult {
+  // False when the list could not be read to its end.
+  bool readOk;
+  // The number of reads, each of which took a slot.
+  std::size_t entryCount;
+};
+
+// The reads of a block of the earlier list, unless a run asks for another
+// number.
+inline constexpr std::size_t kEarlierBlockReads = 2048;
+
+// Reads the earlier list to its end: read n goes to slot n (its code, its
+// name and its price; code and name trimmed). The reports do not show the
+// earlier names; the page and the CSV show those of dropped lines. Grows the
+// table as needed; throws std::bad_alloc when it cannot. The reads are
+// scanned in blocks of `blockReads`, each read into its own empty slot. A
+// list of one block is read and scanned on the calling thread; for a longer
+// one the pipeline that `pipeline` gives is asked for, once, and scans the
+// blocks while the calling thread reads the next (without `pipeline`, one
+// of a single worker). A read that fails ends it at once, the reads before
+// it not all scanned.
+EarlierListResult readEarlierList(LineReader& list, ShareTable& table,
+                                  const std::function<BlockPipeline&()>& pipeline = {},
+                                  std::size_t blockReads = kEarlierBlockReads);
+
+}  // namespace tollvane
