@@ -1,5 +1,5 @@
-// The ordered pipeline: blocks made on any worker, committed in order by
-// one at a time.
+// The ordered pipeline: blocks made on any worker, each part of their
+// commits made in order by one worker at a time.
 #include "run/block_pipeline.h"
 
 #include <algorithm>
@@ -14,11 +14,12 @@ struct BlockPipeline::Pass::Slot final : WorkerPool::Job {
   std::exception_ptr failure;
 };
 
-BlockPipeline::Pass::Pass(BlockPipeline& pipeline, Stage& stage, std::size_t slots)
+BlockPipeline::Pass::Pass(BlockPipeline& pipeline, Stage& stage, std::size_t slots, std::size_t parts)
     : pool_(pipeline.pool_),
       stage_(stage),
       slotCount_(std::max<std::size_t>(slots, 1)),
-      slots_(std::make_unique<Slot[]>(slotCount_)) {
+      slots_(std::make_unique<Slot[]>(slotCount_)),
+      partCount_(std::clamp<std::size_t>(parts, 1, kMaxParts)) {
   for (std::size_t i = 0; i < slotCount_; ++i) {
     slots_[i].pass = this;
     slots_[i].index = i;
@@ -27,7 +28,11 @@ BlockPipeline::Pass::Pass(BlockPipeline& pipeline, Stage& stage, std::size_t slo
 
 BlockPipeline::Pass::~Pass() {
   std::unique_lock lock(mutex_);
-  waitUntil(lock, [&] { return making_ == 0 && !committing_; });
+  waitUntil(lock, [&] { return idle(); });
+}
+
+bool BlockPipeline::Pass::idle() const {
+  return making_ == 0 && std::none_of(committing_, committing_ + partCount_, [](bool busy) { return busy; });
 }
 
 template <typename Done>
@@ -44,7 +49,8 @@ void BlockPipeline::Pass::waitUntil(std::unique_lock<std::mutex>& lock, Done don
 
 std::optional<std::size_t> BlockPipeline::Pass::nextSlot() {
   std::unique_lock lock(mutex_);
-  waitUntil(lock, [&] { return failure_ || handedOn_ - committed_ < slotCount_; });
+  // The last part commits a block last.
+  waitUntil(lock, [&] { return failure_ || handedOn_ - committed_[partCount_ - 1] < slotCount_; });
   if (failure_) return std::nullopt;
   return handedOn_ % slotCount_;
 }
@@ -70,7 +76,11 @@ void BlockPipeline::Pass::handOn() {
 
 void BlockPipeline::Pass::finish() {
   std::unique_lock lock(mutex_);
-  waitUntil(lock, [&] { return making_ == 0 && !committing_ && (failure_ || committed_ == handedOn_); });
+  // After a failure the later parts still commit the blocks before it.
+  waitUntil(lock, [&] {
+    const std::size_t end = failure_ ? committed_[0] : handedOn_;
+    return idle() && std::all_of(committed_, committed_ + partCount_, [&](std::size_t n) { return n == end; });
+  });
   if (failure_) std::rethrow_exception(failure_);
 }
 
@@ -90,31 +100,43 @@ void BlockPipeline::Pass::make(Slot& slot) {
   changed_.notify_all();
 }
 
+bool BlockPipeline::Pass::mayCommit(std::size_t part) const {
+  const std::size_t next = committed_[part];
+  if (committing_[part] || next == handedOn_) return false;
+  if (part > 0) return next < committed_[0];
+  return !failure_ && slots_[next % slotCount_].made;
+}
+
 void BlockPipeline::Pass::commitInTurn(std::unique_lock<std::mutex>& lock) {
-  while (!committing_ && !failure_ && committed_ < handedOn_) {
-    Slot& next = slots_[committed_ % slotCount_];
-    if (!next.made) return;
-    if (next.failure) {
-      failure_ = next.failure;
-      return;
+  for (std::size_t part = 0; part < partCount_;) {
+    if (!mayCommit(part)) {
+      ++part;
+      continue;
     }
-    committing_ = true;
+    Slot& slot = slots_[committed_[part] % slotCount_];
+    if (part == 0 && slot.failure) {
+      failure_ = slot.failure;
+      part = 1;
+      continue;
+    }
+    committing_[part] = true;
     lock.unlock();
     std::exception_ptr failure;
     try {
-      stage_.commit(next.index);
+      stage_.commit(slot.index, part);
     } catch (...) {
       failure = std::current_exception();
     }
     lock.lock();
-    committing_ = false;
-    if (failure) {
-      failure_ = failure;
-      return;
-    }
-    next.made = false;
-    ++committed_;
+    committing_[part] = false;
+    if (failure && !failure_) failure_ = failure;
+    // A later part that fails, as it must not, still counts the block, so
+    // that the pass ends.
+    if (!failure || part > 0) ++committed_[part];
     changed_.notify_all();
+    // A block the first part has committed may now be the next of the
+    // others, and they may have left one for this worker.
+    part = 0;
   }
 }
 

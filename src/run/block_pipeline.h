@@ -1,22 +1,26 @@
 // The one pattern of every parallel step of a run: the run's thread fills
 // blocks one after another and hands each on; any worker makes a block (the
-// work that needs nothing of the other blocks); one worker at a time commits
-// the made blocks in the order they were handed on (the work that must
-// follow the blocks before it, such as writing them out). A pipeline of one
-// worker runs exactly this code: the run's thread makes and commits each
-// block while it waits for a free one.
+// work that needs nothing of the other blocks); the made blocks are then
+// committed in the order they were handed on (the work that must follow the
+// blocks before it, such as writing them out). A commit may be cut into
+// parts, each writing its own outputs, so that two workers write at once,
+// each part in block order. A pipeline of one worker runs exactly this code:
+// the run's thread makes and commits each block while it waits for a free
+// slot.
 //
 // A pass over the blocks of one step keeps these invariants:
 // - A block's slot is its filler's from nextSlot() to handOn(), then one
-//   worker's until the block is made, then the committer's until it is
-//   committed, and then free for the block `slots` turns later.
-// - Blocks are committed one at a time, in the order they were handed on,
-//   each only after every block before it has been committed.
-// - The first failure, an exception from making or committing a block, stops
-//   the pass there: every block before it has been committed whole, and that
-//   block and those after it are never committed (the failed commit may have
-//   done part of its work). Blocks already handed on are still made; finish()
-//   rethrows the failure once none is in flight.
+//   worker's until the block is made, then its committers' until every part
+//   is committed, and then free for the block `slots` turns later.
+// - Each part of a commit is made by one worker at a time, block after
+//   block in the order they were handed on; a later part commits a block
+//   only once the first part has committed it.
+// - The first failure, an exception from making a block or from the first
+//   part of its commit, stops the pass there: every part has committed
+//   every block before it, and no part commits that block or any after it
+//   (the first part may have done some of its work). Later parts must not
+//   fail. Blocks already handed on are still made; finish() rethrows the
+//   failure once none is in flight.
 #pragma once
 
 #include <condition_variable>
@@ -38,8 +42,9 @@ class BlockPipeline {
    public:
     // Makes the block, on any worker, beside the making of other blocks.
     virtual void make(std::size_t slot) = 0;
-    // Commits the made block, after every block handed on before it.
-    virtual void commit(std::size_t slot) = 0;
+    // Commits part `part` of the made block, after that part of every block
+    // handed on before it.
+    virtual void commit(std::size_t slot, std::size_t part) = 0;
 
    protected:
     ~Stage() = default;
@@ -56,13 +61,14 @@ class BlockPipeline {
   // run: plain jobs that need no order. Rethrows the first exception thrown.
   void runEach(std::size_t count, const std::function<void(std::size_t)>& task) { pool_.runEach(count, task); }
 
-  // One pass of a step over its blocks, in `slots` slots (at least 1), one
-  // pass at a time. Throws std::bad_alloc. Waits, when it goes, until no
-  // block is being made or committed, so that a pass declared after the
-  // blocks it reads goes first.
+  // One pass of a step over its blocks, in `slots` slots (at least 1), with
+  // commits of `parts` parts (1 or 2), one pass at a time. Throws
+  // std::bad_alloc. Waits, when it goes, until no block is being made or
+  // committed, so that a pass declared after the blocks it reads goes first.
   class Pass {
    public:
-    Pass(BlockPipeline& pipeline, Stage& stage, std::size_t slots);
+    static constexpr std::size_t kMaxParts = 2;
+    Pass(BlockPipeline& pipeline, Stage& stage, std::size_t slots, std::size_t parts = 1);
     ~Pass();
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
@@ -82,9 +88,13 @@ class BlockPipeline {
     struct Slot;
     // Makes the block of `slot`, then commits every block that is next in turn.
     void make(Slot& slot);
-    // Commits made blocks in order while no other worker is committing.
-    // Called with `lock` held.
+    // Commits each part of the blocks next in turn that no other worker is
+    // committing, until none is left. Called with `lock` held.
     void commitInTurn(std::unique_lock<std::mutex>& lock);
+    // Whether part `part` may commit the next block of its turn now.
+    bool mayCommit(std::size_t part) const;
+    // Whether no block is being made or committed.
+    bool idle() const;
     // Waits until `done` holds, running queued jobs meanwhile. Called with
     // `lock` held, on the run's thread.
     template <typename Done>
@@ -97,10 +107,13 @@ class BlockPipeline {
     std::mutex mutex_;
     // Told whenever a block has been made or committed.
     std::condition_variable changed_;
+    std::size_t partCount_;
     std::size_t handedOn_ = 0;
-    std::size_t committed_ = 0;
     std::size_t making_ = 0;
-    bool committing_ = false;
+    // For each part, the blocks it has committed and whether a worker is
+    // committing it now.
+    std::size_t committed_[kMaxParts] = {};
+    bool committing_[kMaxParts] = {};
     std::exception_ptr failure_;
   };
 

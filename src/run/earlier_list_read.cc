@@ -43,7 +43,7 @@ class EarlierBlocks final : public BlockPipeline::Stage {
       scanAndTrimQuoteLine(block[i], entry.code, entry.name, entry.earlierPrice);
     }
   }
-  void commit(std::size_t) override {}
+  void commit(std::size_t, std::size_t) override {}
 
  private:
   ShareTable& table_;

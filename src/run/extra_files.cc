@@ -85,7 +85,7 @@ class DroppedParts final : public BlockPipeline::Stage {
       if (wasDropped(table_, index_, slot)) files_.formatDropped(parts_[part], table_[slot], slot);
     }
   }
-  void commit(std::size_t part) override { files_.appendDropped(parts_[part]); }
+  void commit(std::size_t part, std::size_t) override { files_.appendDropped(parts_[part]); }
 
  private:
   ExtraFiles& files_;

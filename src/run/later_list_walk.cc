@@ -95,7 +95,7 @@ ReadStatus LaterListWalk::walk(LineReader& list) {
     ~Observing() { list.setObserver(nullptr); }
   } observing{list};
   if (outputs_.check != nullptr) list.setObserver(&recorder_);
-  BlockPipeline::Pass pass(pipeline_, *this, blocks_.size());
+  BlockPipeline::Pass pass(pipeline_, *this, blocks_.size(), 2);
   // The line that the reads so far leave, which the next block's first read
   // is scanned over.
   LaterLine last{};
@@ -148,8 +148,13 @@ void LaterListWalk::make(std::size_t slot) {
   }
 }
 
-void LaterListWalk::commit(std::size_t slot) {
+void LaterListWalk::commit(std::size_t slot, std::size_t part) {
   Block& block = *blocks_[slot];
+  if (part == kHtmlPart) {
+    outputs_.htmlReport.append(block.htmlReport);
+    requestWriteback(writebacks_[kHtmlPart]);
+    return;
+  }
   // The check is told of the block's reads, and the page's rows are
   // appended, first: only these may need memory. A block that fails there
   // reaches none of the files; the check has then been told of its reads up
@@ -165,9 +170,10 @@ void LaterListWalk::commit(std::size_t slot) {
   }
   outputs_.extraFiles.append(block.extra);
   outputs_.textReport.append(block.textReport);
-  outputs_.htmlReport.append(block.htmlReport);
   movers_.append(block.movers);
-  for (Writeback& writeback : writebacks_) requestWriteback(writeback);
+  for (std::size_t i = 0; i < writebacks_.size(); ++i) {
+    if (i != kHtmlPart) requestWriteback(writebacks_[i]);
+  }
 }
 
 void LaterListWalk::requestWriteback(Writeback& writeback) {

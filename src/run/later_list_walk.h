@@ -1,7 +1,8 @@
 // The walk over the later list, one pass of the run's pipeline: its lines
 // are read in blocks on the run's thread; each block is scanned, matched
 // and made into the rows of every output on any worker, into buffers of its
-// own; and the made blocks are written to every output in list order. The
+// own; and the made blocks are written to every output in list order, the
+// HTML report, the largest output, in a part of the commit of its own. The
 // rows, ranks, header rows, movers and summary figures come out exactly as
 // if the lines were handled one by one on one thread, whatever the number of
 // workers and the size of the blocks.
@@ -85,10 +86,17 @@ class LaterListWalk final : BlockPipeline::Stage {
     std::size_t requested = 0;
   };
 
+  // The commit's parts: the first writes the check's reads, the page, the
+  // CSV, the text report and the movers, and is the only one that can fail;
+  // the second writes the HTML report, whose failures stay with its writer.
+  // Writebacks are indexed alike: the text report, the HTML report, the
+  // page, the CSV.
+  static constexpr std::size_t kHtmlPart = 1;
+
   // Scans, matches and makes the rows of a block, on any worker.
   void make(std::size_t slot) override;
-  // Writes a made block to every output, in list order.
-  void commit(std::size_t slot) override;
+  // Writes part `part` of a made block to its outputs, in list order.
+  void commit(std::size_t slot, std::size_t part) override;
   // Asks for the writeback of what has been sent to an output since the
   // last request, once that is kWritebackBytes or more.
   static void requestWriteback(Writeback& writeback);

@@ -1,7 +1,8 @@
-// Tests of the ordered pipeline: blocks made on any worker are committed one
-// at a time in the order they were handed on; the first failure stops every
-// later commit, on any number of workers; a slot is filled again only once
-// its block is committed.
+// Tests of the ordered pipeline: blocks made on any worker are committed,
+// each part of the commit one block at a time in the order they were handed
+// on, a later part after the first; the first failure stops every part at
+// the same block, on any number of workers; a slot is filled again only once
+// every part has committed its block.
 #include "run/block_pipeline.h"
 
 #include <gtest/gtest.h>
@@ -20,51 +21,58 @@ namespace tollvane {
 namespace {
 
 // A stage whose blocks are numbers: making one takes a little while, the
-// longer the lower its number in a round of slots, so that blocks are made
-// out of order; committing records the number. A block may be told to fail
-// when it is made or committed.
+// longer the lower its slot, so that blocks are made out of order;
+// committing records the number in the part's list. A block may be told to
+// fail when it is made or when its first part is committed.
 class NumberStage final : public BlockPipeline::Stage {
  public:
-  explicit NumberStage(std::size_t slots) : numbers_(slots), made_(slots) {}
+  explicit NumberStage(std::size_t slots) : numbers_(slots), pending_(slots) {}
 
   void fill(std::size_t slot, int number) {
-    // The slot must be free: its block committed, or never used.
-    if (made_[slot].load() != 0) reuseBeforeCommit = true;
+    // The slot must be free: every part of its block committed, or unused.
+    if (pending_[slot].load() != 0) reuseBeforeCommit = true;
     numbers_[slot] = number;
+    pending_[slot].store(kParts);
   }
 
   void make(std::size_t slot) override {
     const int number = numbers_[slot];
     std::this_thread::sleep_for(std::chrono::microseconds(50 * ((numbers_.size() - slot) % 3)));
     if (number == failMaking) throw std::bad_alloc();
-    made_[slot].store(1);
   }
-  void commit(std::size_t slot) override {
-    if (committing.fetch_add(1) != 0) overlapping = true;
+  void commit(std::size_t slot, std::size_t part) override {
+    if (committing[part].fetch_add(1) != 0) overlapping = true;
     const int number = numbers_[slot];
+    // A later part only after the first.
+    if (part > 0 && firstPartCommitted.load() <= number) laterPartFirst = true;
     std::this_thread::sleep_for(std::chrono::microseconds(20));
-    committing.fetch_sub(1);
-    made_[slot].store(0);
-    if (number == failCommitting) throw std::runtime_error("commit failed");
-    committed.push_back(number);
+    committing[part].fetch_sub(1);
+    if (part == 0 && number == failCommitting) throw std::runtime_error("commit failed");
+    committed[part].push_back(number);
+    if (part == 0) firstPartCommitted.fetch_add(1);
+    pending_[slot].fetch_sub(1);
   }
 
+  static constexpr int kParts = 2;
   int failMaking = -1;
   int failCommitting = -1;
-  std::vector<int> committed;
-  std::atomic<int> committing{0};
+  std::vector<int> committed[kParts];
+  std::atomic<int> committing[kParts] = {};
+  // The blocks that the first part has committed.
+  std::atomic<int> firstPartCommitted{0};
   bool overlapping = false;
+  bool laterPartFirst = false;
   bool reuseBeforeCommit = false;
 
  private:
   std::vector<int> numbers_;
-  std::vector<std::atomic<int>> made_;
+  std::vector<std::atomic<int>> pending_;
 };
 
-// Hands on blocks 0 to count - 1 through a pass; returns the number of blocks
-// handed on and, in `failure`, what finish() threw.
+// Hands on blocks 0 to count - 1 through a pass of two parts; returns the
+// number of blocks handed on and, in `failure`, what finish() threw.
 int handOnAll(BlockPipeline& pipeline, NumberStage& stage, std::size_t slots, int count, std::string& failure) {
-  BlockPipeline::Pass pass(pipeline, stage, slots);
+  BlockPipeline::Pass pass(pipeline, stage, slots, NumberStage::kParts);
   int handed = 0;
   for (int number = 0; number < count; ++number) {
     const std::optional<std::size_t> slot = pass.nextSlot();
@@ -83,7 +91,16 @@ int handOnAll(BlockPipeline& pipeline, NumberStage& stage, std::size_t slots, in
   return handed;
 }
 
-TEST(BlockPipeline, CommitsEveryBlockOnceInOrderOneAtATime) {
+// Whether `numbers` is 0, 1, ..., count - 1.
+bool isCount(const std::vector<int>& numbers, int count) {
+  if (numbers.size() != static_cast<std::size_t>(count)) return false;
+  for (int i = 0; i < count; ++i) {
+    if (numbers[static_cast<std::size_t>(i)] != i) return false;
+  }
+  return true;
+}
+
+TEST(BlockPipeline, CommitsEveryPartOfEveryBlockOnceInOrder) {
   for (const unsigned workers : {1u, 2u, 4u}) {
     for (const std::size_t slots : {std::size_t{1}, std::size_t{2}, std::size_t{8}}) {
       SCOPED_TRACE(std::to_string(workers) + " workers, " + std::to_string(slots) + " slots");
@@ -92,18 +109,19 @@ TEST(BlockPipeline, CommitsEveryBlockOnceInOrderOneAtATime) {
       std::string failure;
       EXPECT_EQ(handOnAll(pipeline, stage, slots, 200, failure), 200);
       EXPECT_EQ(failure, "");
-      ASSERT_EQ(stage.committed.size(), 200u);
-      for (int i = 0; i < 200; ++i) ASSERT_EQ(stage.committed[static_cast<std::size_t>(i)], i);
+      EXPECT_TRUE(isCount(stage.committed[0], 200));
+      EXPECT_TRUE(isCount(stage.committed[1], 200));
       EXPECT_FALSE(stage.overlapping);
+      EXPECT_FALSE(stage.laterPartFirst);
       EXPECT_FALSE(stage.reuseBeforeCommit);
     }
   }
 }
 
-TEST(BlockPipeline, StopsAtTheFirstFailureWithEveryBlockBeforeItCommitted) {
+TEST(BlockPipeline, StopsEveryPartAtTheFirstFailure) {
   // A block that fails to be made or to be committed, first, in the middle
-  // and last: the blocks before it are committed, none after it, whatever
-  // the number of workers, and finish() rethrows what failed.
+  // and last: every part commits the blocks before it and none after it,
+  // whatever the number of workers, and finish() rethrows what failed.
   struct Case {
     int failMaking;
     int failCommitting;
@@ -123,8 +141,8 @@ TEST(BlockPipeline, StopsAtTheFirstFailureWithEveryBlockBeforeItCommitted) {
                             ? c.failMaking
                             : c.failCommitting;
       EXPECT_EQ(failure, first == c.failMaking ? "make" : "commit");
-      ASSERT_EQ(stage.committed.size(), static_cast<std::size_t>(first));
-      for (int i = 0; i < first; ++i) ASSERT_EQ(stage.committed[static_cast<std::size_t>(i)], i);
+      EXPECT_TRUE(isCount(stage.committed[0], first));
+      EXPECT_TRUE(isCount(stage.committed[1], first));
       // The filler learns of the failure at the latest when it needs the
       // failed block's slot again.
       EXPECT_LE(handed, first + static_cast<int>(2 * workers));
@@ -136,7 +154,7 @@ TEST(BlockPipeline, GoesOnAfterAFinishWithoutFailure) {
   // The earlier list waits so for its table to grow between blocks.
   BlockPipeline pipeline(4);
   NumberStage stage(8);
-  BlockPipeline::Pass pass(pipeline, stage, 8);
+  BlockPipeline::Pass pass(pipeline, stage, 8, NumberStage::kParts);
   for (int number = 0; number < 50; ++number) {
     const std::optional<std::size_t> slot = pass.nextSlot();
     ASSERT_TRUE(slot);
@@ -144,11 +162,22 @@ TEST(BlockPipeline, GoesOnAfterAFinishWithoutFailure) {
     pass.handOn();
     if (number % 7 == 0) {
       pass.finish();
-      EXPECT_EQ(stage.committed.size(), static_cast<std::size_t>(number + 1));
+      EXPECT_TRUE(isCount(stage.committed[1], number + 1));
     }
   }
   pass.finish();
-  EXPECT_EQ(stage.committed.size(), 50u);
+  EXPECT_TRUE(isCount(stage.committed[0], 50));
+  EXPECT_TRUE(isCount(stage.committed[1], 50));
+}
+
+TEST(BlockPipeline, RunsPlainJobsOnEveryWorker) {
+  for (const unsigned workers : {1u, 3u}) {
+    BlockPipeline pipeline(workers);
+    EXPECT_EQ(pipeline.workers(), workers);
+    std::vector<std::atomic<int>> runs(20);
+    pipeline.runEach(runs.size(), [&](std::size_t i) { runs[i].fetch_add(1); });
+    for (const std::atomic<int>& count : runs) EXPECT_EQ(count.load(), 1);
+  }
 }
 
 }  // namespace
