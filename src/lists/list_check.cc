@@ -200,9 +200,7 @@ unsigned byteBits(std::uint64_t flags) { return static_cast<unsigned>(((flags >>
 // end at `lineEnd` must be readable. They are told apart all at once, as
 // masks of 16 bits: a loop over blanks and digits would stop at a different
 // place on every line, a mispredicted branch or three per line that cost
-// --check more than all its other tests of an ordinary line (1M lines, user
-// time with --check 0.739 s with the loop, 0.710 s with the masks, 0.683 s
-// without --check).
+// --check more than all its other tests of an ordinary line.
 const char* plainPriceBefore(const char* from, const char* lineEnd) {
   const auto size = static_cast<unsigned>(lineEnd - from);
   const std::uint64_t low = loadWord(lineEnd - 16);
@@ -228,8 +226,7 @@ const char* plainPriceBefore(const char* from, const char* lineEnd) {
 // 16 characters, blanks and a number of digits, points and blanks that
 // begins with a digit. Null for any other read, which then goes through
 // every test one by one. This is what keeps --check cheap: such a read costs
-// a few words tested at once (1M lines, paired: a run with --check takes
-// 1.04x the wall time of one without, and 1.15x without this path).
+// a few words tested at once.
 const char* ordinaryLinePrice(std::string_view characters) {
   const std::size_t size = characters.size();
   if (size < kFieldColumns + 2 || size > kFieldColumns + 17 || characters[size - 1] != '\n') return nullptr;

@@ -77,31 +77,19 @@ std::size_t writeUnits(bool negative, unsigned long long units, int decimals, ch
 }
 
 // Cuts the zeros at the end of `units`, which has `places` decimals, up to
-// the point: eight, four, two and one at a time, each step a constant
-// division taken or not without a branch, so that the count of zeros, which
-// varies from price to price, is never mispredicted. (A zero at a time in
-// a loop: 1.12x the time of the shortest forms of a million prices of a
-// list, paired.)
-template <int kZeros>
-void stripZerosBy(unsigned long long& units, int& places) {
-  constexpr auto kScale = static_cast<unsigned long long>(kPowersOfTen[kZeros]);
-  const bool cut = places >= kZeros && units % kScale == 0;
-  units = cut ? units / kScale : units;
-  places -= cut ? kZeros : 0;
-}
+// the point.
 void stripZeros(unsigned long long& units, int& places) {
-  static_assert(kMaxExactPlaces <= 15, "eight, four, two and one cut up to 15 zeros");
-  stripZerosBy<8>(units, places);
-  stripZerosBy<4>(units, places);
-  stripZerosBy<2>(units, places);
-  stripZerosBy<1>(units, places);
+  while (places > 0 && units % 10 == 0) {
+    units /= 10;
+    --places;
+  }
 }
 
 // Prices and percentages mostly have no more decimals than exact units hold.
 // Their shortest form is then those units, and the first dropped digit decides
 // the rounding at the last printed decimal, half away from zero. Returns 0
-// when that does not apply. (Without this path, paired: 1M lines take 1.12x
-// the wall time on four workers, 1.21x on one.)
+// when that does not apply. This spares std::to_chars for nearly every
+// price and change of a list.
 std::size_t formatExactDecimals(double value, int decimals, char* out) {
   unsigned long long units = 0;
   int places = 0;
@@ -118,9 +106,7 @@ std::size_t formatShortestDecimal(double value, char* out) {
   if (std::isnan(value)) return copyText(negative ? "-nan" : "nan", out);
   if (std::isinf(value)) return copyText(negative ? "-infinity" : "infinity", out);
   // A price mostly has a few decimals. Its shortest form is then its exact
-  // units with the zeros at their end cut. (Without this path, paired,
-  // --page and --csv: one worker takes 1.06x the wall time at 100k lines;
-  // four workers 1.03x at 100k, 1.00x at 1M.)
+  // units with the zeros at their end cut, without std::to_chars.
   unsigned long long units = 0;
   int places = 0;
   if (findExactUnits(std::fabs(value), units, places)) {

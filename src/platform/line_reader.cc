@@ -48,8 +48,7 @@ int LineReader::nextChar() {
 // A whole line of the usual kind ends inside the buffer, with a byte to
 // spare behind it, so the line end is the first "\n" and a Ctrl-Z before it
 // cannot be the last byte of the file. Such a line is one read, copied
-// without a look at each byte. (Without this path, paired: 1M lines take
-// 1.17x the wall time, 100k 1.14x.)
+// without a look at each byte.
 std::size_t LineReader::readLines(std::size_t most, char* bytes, std::uint32_t& used, std::uint32_t* ends) {
   std::size_t count = 0;
   while (count < most && filled_ - position_ > kLineBufferSize) {

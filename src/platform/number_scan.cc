@@ -52,9 +52,8 @@ const char* decimalItemEnd(const char* p, const char* end) {
 // its digits make an integer below 2^53, and one division by an exact power
 // of ten rounds correctly, so the value is the one std::from_chars gives.
 // Returns its end, or null when the text is not such a decimal or goes on
-// with an exponent (a second point ends it either way). (100k lines: 5 %
-// fewer instructions than std::from_chars alone; paired, 0.95x the wall time
-// on one worker, 0.98x on two, 0.99x on four.)
+// with an exponent (a second point ends it either way). It spares
+// std::from_chars for nearly every price of a list.
 const char* scanShortDecimal(const char* p, const char* end, double& value) {
   std::uint64_t digits = 0;
   int count = 0;

@@ -20,8 +20,7 @@ ReadStatus ReadBlock::fill(LineReader& list) {
   std::uint32_t used = 0;
   while (size_ < capacity_) {
     // Lines of the usual kind go straight from the reader's buffer into the
-    // block, rather than through readLine() and a copy each (paired: 1M
-    // lines 0.95x the wall time; a 1M-line earlier list on one worker 0.97x).
+    // block, rather than through readLine() and a copy each.
     size_ += list.readLines(capacity_ - size_, bytes_.get(), used, ends_.get() + size_);
     if (size_ == capacity_) break;
     const ReadStatus status = list.readLine();

@@ -103,8 +103,7 @@ void TextWriter::append(TextWriter& made) {
   // A small piece joins the buffer. One of a quarter of the buffer or more,
   // or too large for the room left, is written straight from where it was
   // made, after what the buffer holds: a copy would first touch as many
-  // fresh pages of the buffer in a short run (511 lines, paired: 0.88x to
-  // 0.91x the wall time; 10k 0.97x; 100k and 1M alike).
+  // fresh pages of the buffer in a short run.
   if (bytes.size() <= capacity_ - used_ && (!sink_ || bytes.size() < capacity_ / 4)) {
     std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();

@@ -28,8 +28,8 @@ void expectContents(const ZeroBlock<Record>& block, std::size_t written) {
 }
 
 TEST(ZeroBlock, GrowsAndPopulatesWithItsContentsKeptAndNewElementsZero) {
-  // From a fraction of a page through many huge pages, where the block is
-  // moved to a new address on a huge-page boundary.
+  // From a fraction of a page through many pages, where the block may move
+  // to a new address.
   ZeroBlock<Record> block(3);
   expectContents(block, 0);
   std::size_t written = 0;
