@@ -59,12 +59,12 @@ std::uint64_t freshSeed(const void* local) {
   return avalanche(ticks ^ avalanche(stack ^ avalanche(code)));
 }
 
-// Twice as many buckets as entries, at least 16: half of them stay empty,
-// which keeps the probes short, and an entry costs two buckets (48 bytes)
-// at every size of list.
+// Seven buckets for every four entries, at least 16: three in seven stay
+// empty, which keeps the probes short, and an entry costs 42 bytes at every
+// size of list.
 std::size_t capacityFor(std::size_t entryCount) {
   if (entryCount >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-  return std::max<std::size_t>(16, entryCount * 2);
+  return std::max<std::size_t>(16, entryCount + entryCount * 3 / 4);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -163,6 +164,24 @@ TEST(CodeIndex, StructuredCodesSpreadOverTheBuckets) {
          return code + std::to_string(n / 36000);
        }},
   };
+  // The longest probe that random codes reach in an index of this size, the
+  // most of three seeds.
+  std::size_t randomLongest = 0;
+  {
+    ShareTable table;
+    std::mt19937_64 random(7);
+    for (std::size_t i = 1; i <= kCount; ++i) {
+      table.slotGrowing(i);
+      std::string code;
+      for (int k = 0; k < 10; ++k) code += static_cast<char>('A' + random() % 26);
+      setCode(table, i, code.c_str());
+    }
+    for (std::uint64_t seed : {0ULL, 1ULL, 0x9E3779B97F4A7C15ULL}) {
+      CodeIndex index(kCount, seed);
+      index.add(table);
+      randomLongest = std::max(randomLongest, index.longestProbe());
+    }
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ShareTable table;
@@ -177,8 +196,9 @@ TEST(CodeIndex, StructuredCodesSpreadOverTheBuckets) {
       SCOPED_TRACE(seed);
       CodeIndex index(kCount, seed);
       index.add(table);
-      // Random codes in a table this full reach about 15.
-      EXPECT_LE(index.longestProbe(), 40u);
+      // A hash that some bytes of the code do not reach piles such codes up
+      // in runs of thousands of buckets.
+      EXPECT_LE(index.longestProbe(), 2 * randomLongest) << randomLongest << " for random codes";
       // However the codes lie in the buckets, each is found at its first slot.
       for (std::size_t i = 1; i <= kCount; i += 997) {
         EXPECT_EQ(index.find(table[i].code).slot, firstSlots.at(table[i].code)) << "slot " << i;
