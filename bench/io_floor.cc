@@ -16,9 +16,9 @@
 //      read so far (TEXT_BYTES and HTML_WALK_BYTES in all), and each report
 //      writes 256 KiB whenever its buffer is full and asks for the
 //      writeback of every 4 MiB it has written (sync_file_range), as the
-//      tool's walk over the later list does on a worker (here, on the one
-//      thread, that costs what the close would otherwise spend on the same
-//      pages);
+//      tool's walk over the later list does on the thread that writes (here,
+//      on the one thread, that costs what the close would otherwise spend on
+//      the same pages);
 //   5. close the later list, write the rest of TOLLVANE.PRN, close it and
 //      write the first console line;
 //   6. fill tollvane.html up to HTML_BYTES (the movers table), write the
