@@ -4,7 +4,6 @@
 
 #include <sched.h>
 
-#include <exception>
 #include <new>
 
 #include "platform/reserved_stack.h"
@@ -72,63 +71,6 @@ bool WorkerPool::runQueuedJob() {
   lock.unlock();
   job.run();
   return true;
-}
-
-void WorkerPool::runEach(std::size_t count, const std::function<void(std::size_t)>& task) {
-  struct Task final : Job {
-    WorkerPool* pool;
-    const std::function<void(std::size_t)>* task;
-    std::size_t index;
-    std::size_t* left;
-    std::exception_ptr* failure;
-    void run() override {
-      std::exception_ptr thrown;
-      try {
-        (*task)(index);
-      } catch (...) {
-        thrown = std::current_exception();
-      }
-      // Told while the lock is held: once it is free, runEach() may return
-      // and this task be gone.
-      const std::lock_guard lock(pool->mutex_);
-      if (thrown && !*failure) *failure = thrown;
-      --*left;
-      pool->ran_.notify_all();
-    }
-  };
-  std::vector<Task> tasks(count);
-  std::size_t left = count;
-  std::exception_ptr failure;
-  {
-    const std::lock_guard lock(mutex_);
-    for (std::size_t i = 0; i < count; ++i) {
-      tasks[i].pool = this;
-      tasks[i].task = &task;
-      tasks[i].index = i;
-      tasks[i].left = &left;
-      tasks[i].failure = &failure;
-      try {
-        jobs_.push_back(&tasks[i]);
-      } catch (...) {
-        // No task has run yet, as the lock is held: none is left queued.
-        jobs_.erase(jobs_.end() - static_cast<std::ptrdiff_t>(i), jobs_.end());
-        throw;
-      }
-    }
-  }
-  queued_.notify_all();
-  std::unique_lock lock(mutex_);
-  while (left > 0) {
-    if (!jobs_.empty()) {
-      Job& job = takeJob();
-      lock.unlock();
-      job.run();
-      lock.lock();
-    } else {
-      ran_.wait(lock);
-    }
-  }
-  if (failure) std::rethrow_exception(failure);
 }
 
 void WorkerPool::serve() {

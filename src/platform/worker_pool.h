@@ -8,7 +8,6 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <functional>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -46,11 +45,6 @@ class WorkerPool {
   // none was queued.
   bool runQueuedJob();
 
-  // Runs task(0) to task(count - 1) on the workers, the calling thread
-  // among them, and returns once every one has run. Rethrows the exception
-  // of the first task that threw one, once all have run.
-  void runEach(std::size_t count, const std::function<void(std::size_t)>& task);
-
  private:
   void serve();
   static void* serveOn(void* pool);
@@ -59,8 +53,6 @@ class WorkerPool {
 
   std::mutex mutex_;
   std::condition_variable queued_;
-  // Told whenever a task of runEach() has run.
-  std::condition_variable ran_;
   std::deque<Job*> jobs_;
   bool stopping_ = false;
   std::vector<pthread_t> helpers_;

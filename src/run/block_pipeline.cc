@@ -6,6 +6,20 @@
 
 namespace tollvane {
 
+void BlockPipeline::runEach(std::size_t count, const std::function<void(std::size_t)>& task) {
+  struct Tasks final : Stage {
+    explicit Tasks(const std::function<void(std::size_t)>& each) : task(each) {}
+    void make(std::size_t slot) override { task(slot); }
+    void commit(std::size_t, std::size_t) override {}
+    const std::function<void(std::size_t)>& task;
+  } tasks(task);
+  // Every task is handed on at once, one to a slot, so that all of them run
+  // even after one has thrown.
+  Pass pass(*this, tasks, count);
+  for (std::size_t i = 0; i < count; ++i) pass.handOn();
+  pass.finish();
+}
+
 struct BlockPipeline::Pass::Slot final : WorkerPool::Job {
   void run() override { pass->make(*this); }
   Pass* pass = nullptr;

@@ -58,8 +58,9 @@ class BlockPipeline {
   unsigned workers() const { return pool_.threads(); }
 
   // Runs task(0) to task(count - 1) on the workers and returns once all have
-  // run: plain jobs that need no order. Rethrows the first exception thrown.
-  void runEach(std::size_t count, const std::function<void(std::size_t)>& task) { pool_.runEach(count, task); }
+  // run: plain jobs that need no order, a pass whose blocks are the tasks.
+  // Rethrows the exception of the first task, in task order, that threw one.
+  void runEach(std::size_t count, const std::function<void(std::size_t)>& task);
 
   // One pass of a step over its blocks, in `slots` slots (at least 1), with
   // commits of `parts` parts (1 or 2), one pass at a time. Throws

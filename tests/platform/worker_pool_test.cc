@@ -1,11 +1,12 @@
 // Tests of the worker pool: one worker runs every job on the caller in the
-// order queued; more run each job exactly once, and the pool's end runs
-// what is still queued.
+// order queued; more run each job exactly once, on stacks as small as the
+// run's, and the pool's end runs what is still queued.
 #include "platform/worker_pool.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -106,61 +107,47 @@ TEST(WorkerPool, RunsWhatIsStillQueuedWhenItEnds) {
   }
 }
 
-TEST(WorkerPool, RunEachRunsEveryTaskOnceAndReturnsWhenAllHaveRun) {
-  // Many short rounds: a helper that still touched a task after its last
-  // one was counted would touch the stack of a runEach() that had returned,
-  // which the sanitizers catch.
-  for (const unsigned threads : {1u, 2u, 4u}) {
-    SCOPED_TRACE(std::to_string(threads) + " threads");
-    WorkerPool pool(threads);
-    for (int round = 0; round < 2000; ++round) {
-      std::vector<std::atomic<int>> runs(4);
-      pool.runEach(runs.size(), [&](std::size_t i) { runs[i].fetch_add(1); });
-      for (const std::atomic<int>& count : runs) ASSERT_EQ(count.load(), 1) << "round " << round;
-    }
-  }
-}
-
-TEST(WorkerPool, RunEachRethrowsOnceEveryTaskHasRun) {
-  WorkerPool pool(4);
-  std::atomic<int> ran{0};
-  EXPECT_THROW(pool.runEach(8,
-                            [&](std::size_t i) {
-                              ran.fetch_add(1);
-                              if (i % 3 == 1) throw std::bad_alloc();
-                            }),
-               std::bad_alloc);
-  EXPECT_EQ(ran.load(), 8);
-}
-
 TEST(WorkerPool, HelpersRunOnStacksAsSmallAsTheRuns) {
   // The default stack of a thread is the stack limit, 8 MiB commonly: three
   // such helpers would take 24 MiB of a limit on address space or data.
   WorkerPool pool(4);
   ASSERT_GT(pool.threads(), 1u) << "no helper could be started";
-  const std::thread::id caller = std::this_thread::get_id();
-  std::atomic<int> helpersSeen{0};
-  std::atomic<std::size_t> largest{0};
-  // Rounds until a helper has taken a task; each task waits a little so
+  // Notes the stack size of a helper that runs it; each waits a little so
   // that the caller does not take them all.
-  for (int round = 0; round < 200 && helpersSeen.load() == 0; ++round) {
-    pool.runEach(pool.threads() * 2, [&](std::size_t) {
+  struct StackJob final : WorkerPool::Job {
+    void run() override {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      if (std::this_thread::get_id() == caller) return;
-      pthread_attr_t attributes;
-      std::size_t size = 0;
-      if (::pthread_getattr_np(::pthread_self(), &attributes) != 0) return;
-      ::pthread_attr_getstacksize(&attributes, &size);
-      ::pthread_attr_destroy(&attributes);
-      helpersSeen.fetch_add(1);
-      std::size_t seen = largest.load();
-      while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+      if (std::this_thread::get_id() != caller) {
+        pthread_attr_t attributes;
+        if (::pthread_getattr_np(::pthread_self(), &attributes) == 0) {
+          ::pthread_attr_getstacksize(&attributes, &size);
+          ::pthread_attr_destroy(&attributes);
+        }
       }
-    });
+      done.store(true);
+    }
+    std::thread::id caller = std::this_thread::get_id();
+    std::size_t size = 0;
+    std::atomic<bool> done{false};
+  };
+  std::atomic<int> helpersSeen{0};
+  std::size_t largest = 0;
+  // Rounds until a helper has taken a job.
+  for (int round = 0; round < 200 && helpersSeen.load() == 0; ++round) {
+    std::vector<StackJob> jobs(pool.threads() * 2);
+    for (StackJob& job : jobs) pool.submit(job);
+    for (StackJob& job : jobs) {
+      while (!job.done.load()) {
+        if (!pool.runQueuedJob()) std::this_thread::yield();
+      }
+      if (job.size == 0) continue;
+      helpersSeen.fetch_add(1);
+      largest = std::max(largest, job.size);
+    }
   }
   ASSERT_GT(helpersSeen.load(), 0) << "no task ran on a helper";
-  EXPECT_GE(largest.load(), kRunStackBytes);
-  EXPECT_LT(largest.load(), kRunStackBytes + (std::size_t{1} << 20));
+  EXPECT_GE(largest, kRunStackBytes);
+  EXPECT_LT(largest, kRunStackBytes + (std::size_t{1} << 20));
 }
 
 }  // namespace

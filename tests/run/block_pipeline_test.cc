@@ -170,13 +170,37 @@ TEST(BlockPipeline, GoesOnAfterAFinishWithoutFailure) {
   EXPECT_TRUE(isCount(stage.committed[1], 50));
 }
 
-TEST(BlockPipeline, RunsPlainJobsOnEveryWorker) {
-  for (const unsigned workers : {1u, 3u}) {
+TEST(BlockPipeline, RunsEveryPlainJobOnceAndReturnsWhenAllHaveRun) {
+  // Many short rounds: a helper that still touched a job after its last one
+  // was counted would touch the stack of a runEach() that had returned,
+  // which the sanitizers catch.
+  for (const unsigned workers : {1u, 2u, 4u}) {
+    SCOPED_TRACE(std::to_string(workers) + " workers");
     BlockPipeline pipeline(workers);
     EXPECT_EQ(pipeline.workers(), workers);
-    std::vector<std::atomic<int>> runs(20);
-    pipeline.runEach(runs.size(), [&](std::size_t i) { runs[i].fetch_add(1); });
-    for (const std::atomic<int>& count : runs) EXPECT_EQ(count.load(), 1);
+    for (int round = 0; round < 2000; ++round) {
+      std::vector<std::atomic<int>> runs(4);
+      pipeline.runEach(runs.size(), [&](std::size_t i) { runs[i].fetch_add(1); });
+      for (const std::atomic<int>& count : runs) ASSERT_EQ(count.load(), 1) << "round " << round;
+    }
+  }
+}
+
+TEST(BlockPipeline, RunsEveryPlainJobThenRethrowsTheFirstFailure) {
+  for (const unsigned workers : {1u, 4u}) {
+    BlockPipeline pipeline(workers);
+    std::atomic<int> ran{0};
+    try {
+      pipeline.runEach(8, [&](std::size_t i) {
+        ran.fetch_add(1);
+        if (i == 4) throw std::runtime_error("4");
+        if (i % 3 == 1) throw std::runtime_error("first");
+      });
+      ADD_FAILURE() << "nothing thrown";
+    } catch (const std::runtime_error& failure) {
+      EXPECT_STREQ(failure.what(), "first");
+    }
+    EXPECT_EQ(ran.load(), 8);
   }
 }
 
