@@ -65,35 +65,42 @@ class DroppedParts final : public BlockPipeline::Stage {
   // Makes room for up to `count` parts, at least one; where memory runs
   // short, fewer parts only mean less of them made at once.
   void prepare(std::size_t count) {
-    try {
-      while (parts_.size() < count) {
-        files_.prepare(parts_.emplace_back(), kSlots);
-        firstSlots_.push_back(0);
+    while (parts_.size() < count) {
+      try {
+        files_.prepare(parts_.emplace_back().rows, kSlots);
+      } catch (const std::bad_alloc&) {
+        // The part that failed, if it was added, goes; one whole part must
+        // be left.
+        if (parts_.size() > 0 && !parts_.back().ready) parts_.pop_back();
+        if (parts_.empty()) throw;
+        return;
       }
-    } catch (const std::bad_alloc&) {
-      if (parts_.size() <= 1) throw;
-      parts_.pop_back();
+      parts_.back().ready = true;
     }
   }
   std::size_t size() const { return parts_.size(); }
-  void setFirstSlot(std::size_t part, std::size_t first) { firstSlots_[part] = first; }
+  void setFirstSlot(std::size_t part, std::size_t first) { parts_[part].firstSlot = first; }
 
   void make(std::size_t part) override {
-    const std::size_t begin = firstSlots_[part];
+    const std::size_t begin = parts_[part].firstSlot;
     const std::size_t end = std::min(begin + kSlots, entryCount_ + 1);
     for (std::size_t slot = begin; slot < end; ++slot) {
-      if (wasDropped(table_, index_, slot)) files_.formatDropped(parts_[part], table_[slot], slot);
+      if (wasDropped(table_, index_, slot)) files_.formatDropped(parts_[part].rows, table_[slot], slot);
     }
   }
-  void commit(std::size_t part, std::size_t) override { files_.appendDropped(parts_[part]); }
+  void commit(std::size_t part, std::size_t) override { files_.appendDropped(parts_[part].rows); }
 
  private:
   ExtraFiles& files_;
   const ShareTable& table_;
   const CodeIndex& index_;
   std::size_t entryCount_;
-  std::deque<ExtraRows> parts_;
-  std::deque<std::size_t> firstSlots_;
+  struct Part {
+    ExtraRows rows;
+    std::size_t firstSlot = 0;
+    bool ready = false;  // rows has its room
+  };
+  std::deque<Part> parts_;
 };
 
 }  // namespace

@@ -88,7 +88,8 @@ class LaterListWalk final : BlockPipeline::Stage {
 
   // The commit's parts: the first writes the check's reads, the page, the
   // CSV, the text report and the movers, and is the only one that can fail;
-  // the second writes the HTML report, whose failures stay with its writer.
+  // the second writes the HTML report, whose failures stay with its writer,
+  // which writes to a sink and so needs no memory to append.
   // Writebacks are indexed alike: the text report, the HTML report, the
   // page, the CSV.
   static constexpr std::size_t kHtmlPart = 1;

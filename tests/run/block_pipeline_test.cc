@@ -204,5 +204,64 @@ TEST(BlockPipeline, RunsEveryPlainJobThenRethrowsTheFirstFailure) {
   }
 }
 
+// A stage whose every block is slow to make and to commit.
+class SlowStage final : public BlockPipeline::Stage {
+ public:
+  void make(std::size_t) override { std::this_thread::sleep_for(std::chrono::microseconds(300)); }
+  void commit(std::size_t, std::size_t part) override {
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    commits[part].fetch_add(1);
+  }
+  std::atomic<int> commits[2] = {};
+};
+
+TEST(BlockPipeline, PassGoneWithoutFinishCommitsWhatWasHandedOn) {
+  // As when the filler throws: the blocks in flight are made and committed
+  // before the pass is gone, and nothing touches the stage afterwards.
+  for (const unsigned workers : {1u, 4u}) {
+    SCOPED_TRACE(std::to_string(workers) + " workers");
+    BlockPipeline pipeline(workers);
+    SlowStage stage;
+    try {
+      BlockPipeline::Pass pass(pipeline, stage, 8, 2);
+      for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(pass.nextSlot());
+        pass.handOn();
+      }
+      throw std::runtime_error("filler failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(stage.commits[0].load(), 8);
+    EXPECT_EQ(stage.commits[1].load(), 8);
+  }
+}
+
+TEST(BlockPipeline, CommitsTheTwoPartsBesideEachOther) {
+  // The second part of block 0 and the first part of block 1 each wait for
+  // the other to begin: they meet only if two workers commit at once.
+  BlockPipeline pipeline(4);
+  if (pipeline.workers() < 2) GTEST_SKIP() << "no helper thread could be started";
+  struct Meeting final : BlockPipeline::Stage {
+    void make(std::size_t) override {}
+    void commit(std::size_t slot, std::size_t part) override {
+      if ((slot == 0 && part == 1) || (slot == 1 && part == 0)) {
+        arrived.fetch_add(1);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (arrived.load() < 2 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+        if (arrived.load() < 2) met.store(false);
+      }
+    }
+    std::atomic<int> arrived{0};
+    std::atomic<bool> met{true};
+  } stage;
+  BlockPipeline::Pass pass(pipeline, stage, 8, 2);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(pass.nextSlot());
+    pass.handOn();
+  }
+  pass.finish();
+  EXPECT_TRUE(stage.met.load());
+}
+
 }  // namespace
 }  // namespace tollvane
