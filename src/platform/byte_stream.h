@@ -41,4 +41,17 @@ class ByteSink {
   virtual void startWriteback(std::size_t /*offset*/, std::size_t /*size*/) {}
 };
 
+// Writes through a sink that someone else owns and closes: for a second
+// writer on the same stream.
+class BorrowedSink final : public ByteSink {
+ public:
+  // `sink` must outlive this.
+  explicit BorrowedSink(ByteSink& sink) : sink_(sink) {}
+  bool write(const char* data, std::size_t size) override { return sink_.write(data, size); }
+  bool close() override { return true; }
+
+ private:
+  ByteSink& sink_;
+};
+
 }  // namespace tollvane

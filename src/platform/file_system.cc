@@ -9,9 +9,11 @@
 
 namespace tollvane {
 
-bool PosixFileSystem::exists(const char* path) {
+bool PosixFileSystem::exists(const char* path, FileId* id) {
   struct stat info {};
-  return ::stat(path, &info) == 0;
+  if (::stat(path, &info) != 0) return false;
+  if (id != nullptr) *id = {info.st_dev, info.st_ino};
+  return true;
 }
 
 OpenedList PosixFileSystem::openList(const char* path) {

@@ -23,7 +23,8 @@ class FileSystem {
 
   // True when `path` names any file-system entry, following symbolic links:
   // a file, a directory, a FIFO or a device. A dangling link does not exist.
-  virtual bool exists(const char* path) = 0;
+  // Puts the entry's identity into `id` when given.
+  virtual bool exists(const char* path, FileId* id = nullptr) = 0;
 
   // Opens `path` for reading. The source is null unless it could be opened
   // and is a regular file; a directory, FIFO or device is never read.
@@ -44,7 +45,7 @@ class FileSystem {
 // The real file system, relative to the current directory.
 class PosixFileSystem final : public FileSystem {
  public:
-  bool exists(const char* path) override;
+  bool exists(const char* path, FileId* id = nullptr) override;
   OpenedList openList(const char* path) override;
   std::unique_ptr<OutputFile> openOutput(const char* path) override { return OutputFile::open(path); }
   std::unique_ptr<ByteSink> sinkOf(OutputFile& file, const char*) override { return file.sink(); }

@@ -12,14 +12,21 @@
 
 namespace tollvane {
 
-std::vector<FileId> standardStreamFiles() {
-  std::vector<FileId> files;
-  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) files.push_back({info.st_dev, info.st_ino});
-  }
-  return files;
+namespace {
+
+bool holdsDataFor(const struct stat& info) {
+  return S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
 }
+
+std::optional<FileId> dataFileOf(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !holdsDataFor(info)) return std::nullopt;
+  return FileId{info.st_dev, info.st_ino};
+}
+
+}  // namespace
+
+StandardStreamFiles standardStreamFiles() { return {dataFileOf(STDOUT_FILENO), dataFileOf(STDERR_FILENO)}; }
 
 int lockWithoutWaiting(int fd) {
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -41,13 +48,26 @@ std::unique_ptr<OutputFile> OutputFile::open(const char* path, const LockFunctio
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail();
   struct stat info {};
   if (::fstat(fd, &info) != 0) return fail();
-  const bool regular = S_ISREG(info.st_mode);
   // Only a regular file has contents that two runs could mix up. A lock on
   // a device or a FIFO would hold it for every process of the system: two
   // runs could not both write to /dev/null.
-  const int lockFailure = regular ? lock(fd) : 0;
+  const int lockFailure = S_ISREG(info.st_mode) ? lock(fd) : 0;
   if (lockFailure != 0 && lockFailure != ENOLCK && lockFailure != EOPNOTSUPP) return fail();
-  return std::unique_ptr<OutputFile>(new OutputFile(fd, {info.st_dev, info.st_ino}, regular));
+  return std::unique_ptr<OutputFile>(
+      new OutputFile(fd, {info.st_dev, info.st_ino}, S_ISREG(info.st_mode), holdsDataFor(info)));
+}
+
+std::unique_ptr<OutputFile> OutputFile::standardOutput() {
+  const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  // What the shell opened is written from where it stands, never emptied:
+  // a file opened to be appended to keeps what it holds.
+  return std::unique_ptr<OutputFile>(new OutputFile(fd, {info.st_dev, info.st_ino}, false, holdsDataFor(info)));
 }
 
 OutputFile::~OutputFile() { ::close(fd_); }

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -20,9 +21,15 @@ struct FileId {
   bool operator==(const FileId&) const = default;
 };
 
-// The regular files that standard output and standard error write to (none,
-// one or two): a run must not write an output over them.
-std::vector<FileId> standardStreamFiles();
+// The files that standard output and standard error write to, where they
+// hold or carry data for a reader (a regular file, a FIFO or pipe, a
+// socket): a run must not write an output over them. A device, or a stream
+// that is not open, gives none.
+struct StandardStreamFiles {
+  std::optional<FileId> output;
+  std::optional<FileId> error;
+};
+StandardStreamFiles standardStreamFiles();
 
 // Takes an exclusive flock on the open descriptor `fd` without waiting,
 // trying again when a signal interrupts it. Returns 0, or the errno of the
@@ -42,28 +49,38 @@ class OutputFile {
   // stays unlocked. A device or a FIFO is never locked.
   static std::unique_ptr<OutputFile> open(const char* path, const LockFunction& lock = lockWithoutWaiting);
 
+  // Standard output as an output, through a descriptor of its own; null
+  // when none is left. It is never locked or emptied.
+  static std::unique_ptr<OutputFile> standardOutput();
+
   // Closes the file, which releases its lock.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   FileId id() const { return id_; }
+  // Whether the file holds or carries data for a reader, so that another
+  // output must not be the same file: a regular file, a FIFO or pipe, or a
+  // socket, where a device such as /dev/null takes any number of writers.
+  bool holdsData() const { return holdsData_; }
 
   // A sink that writes the file through a descriptor of its own, so that
   // closing the sink reports what the close reports while the lock stays
   // held until this object is destroyed. Null when no descriptor is left.
   std::unique_ptr<ByteSink> sink();
 
-  // Empties a regular file; a FIFO or a device is left as it is. False when
-  // that fails.
+  // Empties a regular file; a FIFO, a device or standard output is left as
+  // it is. False when that fails.
   bool empty();
 
  private:
-  OutputFile(int fd, FileId id, bool regular) : fd_(fd), id_(id), regular_(regular) {}
+  OutputFile(int fd, FileId id, bool regular, bool holdsData)
+      : fd_(fd), id_(id), regular_(regular), holdsData_(holdsData) {}
 
   int fd_;
   FileId id_;
-  bool regular_;
+  bool regular_;  // a regular file that empty() may truncate
+  bool holdsData_;
 };
 
 }  // namespace tollvane

@@ -25,11 +25,12 @@ struct LaterListWalk::Block {
   static constexpr std::size_t kTextRowBytes = 96;
   static constexpr std::size_t kHtmlRowBytes = 512;
 
-  explicit Block(std::size_t lineCount)
+  // Without the reports, their buffers take no room.
+  Block(std::size_t lineCount, bool reports)
       : reads(lineCount),
         lines(std::make_unique_for_overwrite<LaterLine[]>(lineCount)),
-        textReport(TextWriterOptions{.bufferSize = lineCount * kTextRowBytes}),
-        htmlReport(TextWriterOptions{.bufferSize = lineCount * kHtmlRowBytes}) {}
+        textReport(TextWriterOptions{.bufferSize = reports ? lineCount * kTextRowBytes : 1}),
+        htmlReport(TextWriterOptions{.bufferSize = reports ? lineCount * kHtmlRowBytes : 1}) {}
 
   ReadBlock reads;
   // The line before the first read, which that read is scanned over.
@@ -59,14 +60,14 @@ LaterListWalk::LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutp
       pipeline_(pipeline),
       blockLines_(std::max<std::size_t>(blockLines, 1)) {
   const std::array<TextWriter*, 2> extra = outputs_.extraFiles.writers();
-  const std::array<TextWriter*, 4> writers = {&outputs_.textReport, &outputs_.htmlReport, extra[0], extra[1]};
+  const std::array<TextWriter*, 4> writers = {outputs_.textReport, outputs_.htmlReport, extra[0], extra[1]};
   for (std::size_t i = 0; i < writebacks_.size(); ++i) writebacks_[i].writer = writers[i];
   // Two blocks for each worker: one being made while the other waits to be
   // written or is being filled. One block is enough for the walk, so where
   // memory runs short it goes on with the blocks it has got.
   for (unsigned i = 0; i < 2 * pipeline_.workers(); ++i) {
     try {
-      auto block = std::make_unique<Block>(blockLines_);
+      auto block = std::make_unique<Block>(blockLines_, outputs_.textReport != nullptr);
       outputs_.extraFiles.prepare(block->extra, blockLines_);
       if (outputs_.check != nullptr) {
         block->checkedReads.reserve(blockLines_ * LineReader::kLineBufferSize);
@@ -95,7 +96,8 @@ ReadStatus LaterListWalk::walk(LineReader& list) {
     ~Observing() { list.setObserver(nullptr); }
   } observing{list};
   if (outputs_.check != nullptr) list.setObserver(&recorder_);
-  BlockPipeline::Pass pass(pipeline_, *this, blocks_.size(), 2);
+  // Without the HTML report, the commit has no part for it.
+  BlockPipeline::Pass pass(pipeline_, *this, blocks_.size(), outputs_.htmlReport != nullptr ? 2 : 1);
   // The line that the reads so far leave, which the next block's first read
   // is scanned over.
   LaterLine last{};
@@ -137,9 +139,11 @@ void LaterListWalk::make(std::size_t slot) {
     const LaterLine& line = block.lines[i];
     const std::uint32_t rank = block.firstRank + static_cast<std::uint32_t>(i);
     const RankingRow row = makeRankingRow(rank, line, index_.find(line.code));
-    writeTextLine(block.textReport, row);
-    if (needsHeaderRow(rank)) writeHeaderRow(block.htmlReport, outputs_.earlierDate, outputs_.laterDate);
-    writeRankingRow(block.htmlReport, row);
+    if (outputs_.textReport != nullptr) {
+      writeTextLine(block.textReport, row);
+      if (needsHeaderRow(rank)) writeHeaderRow(block.htmlReport, outputs_.earlierDate, outputs_.laterDate);
+      writeRankingRow(block.htmlReport, row);
+    }
     outputs_.extraFiles.formatRow(block.extra, row);
     if (row.matched()) {
       table_.markMatched(row.earlierRank);
@@ -151,7 +155,7 @@ void LaterListWalk::make(std::size_t slot) {
 void LaterListWalk::commit(std::size_t slot, std::size_t part) {
   Block& block = *blocks_[slot];
   if (part == kHtmlPart) {
-    outputs_.htmlReport.append(block.htmlReport);
+    outputs_.htmlReport->append(block.htmlReport);
     requestWriteback(writebacks_[kHtmlPart]);
     return;
   }
@@ -169,7 +173,7 @@ void LaterListWalk::commit(std::size_t slot, std::size_t part) {
     }
   }
   outputs_.extraFiles.append(block.extra);
-  outputs_.textReport.append(block.textReport);
+  if (outputs_.textReport != nullptr) outputs_.textReport->append(block.textReport);
   movers_.append(block.movers);
   for (std::size_t i = 0; i < writebacks_.size(); ++i) {
     if (i != kHtmlPart) requestWriteback(writebacks_[i]);

@@ -27,8 +27,9 @@ namespace tollvane {
 
 // What the walk writes to.
 struct WalkOutputs {
-  TextWriter& textReport;
-  TextWriter& htmlReport;
+  // Null with --no-reports.
+  TextWriter* textReport;
+  TextWriter* htmlReport;
   ExtraFiles& extraFiles;
   std::int32_t earlierDate;
   std::int32_t laterDate;

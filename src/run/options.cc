@@ -39,14 +39,19 @@ const ValueOption* findValueOption(const char* argument, const char*& attached) 
   return nullptr;
 }
 
-// The action of --help or --version; nullopt for any other argument.
+// The action of --help (or -h) or --version; nullopt for any other argument.
 std::optional<Options::Action> informationAction(const char* argument) {
-  if (std::strcmp(argument, "--help") == 0) return Options::Action::kHelp;
+  if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) return Options::Action::kHelp;
   if (std::strcmp(argument, "--version") == 0) return Options::Action::kVersion;
   return std::nullopt;
 }
 
 }  // namespace
+
+bool writesToStandardOutput(const Options& options) {
+  return (options.pagePath != nullptr && isStandardOutputName(options.pagePath)) ||
+         (options.csvPath != nullptr && isStandardOutputName(options.csvPath));
+}
 
 Options parseOptions(std::span<const char* const> arguments) {
   Options options;
@@ -75,6 +80,10 @@ Options parseOptions(std::span<const char* const> arguments) {
     }
     if (std::strcmp(argument, "--check") == 0) {
       options.check = true;
+      continue;
+    }
+    if (std::strcmp(argument, "--no-reports") == 0) {
+      options.noReports = true;
       continue;
     }
     const char* value = nullptr;

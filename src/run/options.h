@@ -24,23 +24,32 @@ struct Options {
   const char* csvPath = nullptr;
   // --check: the findings of both lists on standard error.
   bool check = false;
+  // --no-reports: neither TOLLVANE.PRN nor tollvane.html is written.
+  bool noReports = false;
   // Every argument that is not an option, in order. kRun needs exactly two.
   std::vector<const char*> operands;
   // The argument of kUnknownOption.
   const char* unknownOption = nullptr;
 };
 
+// Whether `path`, the value of --page or --csv, writes that output to
+// standard output: "-".
+inline bool isStandardOutputName(const char* path) { return path[0] == '-' && path[1] == '\0'; }
+// Whether any output of `options` goes to standard output.
+bool writesToStandardOutput(const Options& options);
+
 // Sorts `arguments` (without the program name) into options and operands.
 // An argument is an option only when it is exactly "-C", "--directory",
 // "--page" or "--csv" (whose value is the next argument), begins with
-// "--directory=", "--page=" or "--csv=", or is exactly "--check", "--help",
-// "--version" or "--" (after which every argument is an operand). Any other
-// argument that begins with "--" and is longer than "--" gives
-// kUnknownOption; everything else, "-5" and "-x" included, is an operand.
-// The first --help or --version before "--" wins over everything else, even
-// where an option's value would stand. Otherwise the first unknown option or
-// option without its value (or with an empty one) decides, that is
-// kUnknownOption or kUsage; a count of operands other than two gives kUsage.
+// "--directory=", "--page=" or "--csv=", or is exactly "--check",
+// "--no-reports", "--help", "-h", "--version" or "--" (after which every
+// argument is an operand). Any other argument that begins with "--" and is
+// longer than "--" gives kUnknownOption; everything else, "-5" and "-x"
+// included, is an operand. The first --help, -h or --version before "--"
+// wins over everything else, even where an option's value would stand.
+// Otherwise the first unknown option or option without its value (or with
+// an empty one) decides, that is kUnknownOption or kUsage; a count of
+// operands other than two gives kUsage.
 Options parseOptions(std::span<const char* const> arguments);
 
 }  // namespace tollvane

@@ -11,26 +11,46 @@ namespace tollvane {
 
 bool OutputFiles::open(const Options& options, FileSystem& files) {
   const Output wanted[] = {
-      {OutputKind::kTextReport, kTextReportName, nullptr, nullptr},
-      {OutputKind::kHtmlReport, kHtmlReportName, nullptr, nullptr},
+      {OutputKind::kTextReport, options.noReports ? nullptr : kTextReportName, nullptr, nullptr},
+      {OutputKind::kHtmlReport, options.noReports ? nullptr : kHtmlReportName, nullptr, nullptr},
       {OutputKind::kPage, options.pagePath, nullptr, nullptr},
       {OutputKind::kCsv, options.csvPath, nullptr, nullptr},
   };
   static_assert(std::size(wanted) == kMaxOutputs);
+  bool standardOutputTaken = false;
   for (const Output& output : wanted) {
     if (output.path == nullptr) continue;
-    outputs_.push_back({output.kind, output.path, files.openOutput(output.path), nullptr});
+    const bool toStandardOutput = isStandardOutputName(output.path);
+    // Standard output takes one output; a second is refused.
+    std::unique_ptr<OutputFile> file;
+    if (!toStandardOutput) {
+      file = files.openOutput(output.path);
+    } else if (!standardOutputTaken) {
+      file = OutputFile::standardOutput();
+      standardOutputTaken = true;
+    }
+    outputs_.push_back({output.kind, output.path, std::move(file), nullptr});
     if (!outputs_.back().file) return fail(outputs_.size() - 1);
   }
   return true;
 }
 
 bool OutputFiles::check(std::span<const FileId> lists) {
+  // Only files that hold or carry data are compared: any number of outputs
+  // may go to a device. The output on standard output is standard output's
+  // file, and no other output may be; none may be standard error's.
+  const StandardStreamFiles standard = standardStreamFiles();
   std::vector<FileId> taken(lists.begin(), lists.end());
-  for (const FileId& stream : standardStreamFiles()) taken.push_back(stream);
+  if (standard.error) taken.push_back(*standard.error);
   for (std::size_t i = 0; i < outputs_.size(); ++i) {
-    if (std::find(taken.begin(), taken.end(), outputs_[i].file->id()) != taken.end()) return fail(i);
-    taken.push_back(outputs_[i].file->id());
+    const OutputFile& file = *outputs_[i].file;
+    if (!file.holdsData()) continue;
+    const bool isStandardOutput = isStandardOutputName(outputs_[i].path);
+    if (std::find(taken.begin(), taken.end(), file.id()) != taken.end() ||
+        (!isStandardOutput && standard.output == file.id())) {
+      return fail(i);
+    }
+    taken.push_back(file.id());
   }
   return true;
 }

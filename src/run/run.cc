@@ -56,17 +56,22 @@ constexpr std::string_view kHelp =
       "  -C DIR, --directory=DIR  work in DIR: read the lists there and write every\n"
       "                           file there; several are entered one after another\n"
       "  --page=FILE              also write FILE, the comparison as a self-contained\n"
-      "                           HTML page\n"
-      "  --csv=FILE               also write FILE, the comparison as CSV in UTF-8\n"
+      "                           HTML page; - writes it to standard output\n"
+      "  --csv=FILE               also write FILE, the comparison as CSV in UTF-8;\n"
+      "                           - writes it to standard output\n"
+      "  --no-reports             write neither TOLLVANE.PRN nor tollvane.html\n"
       "  --check                  also list on standard error, as FILE:LINE: text, the\n"
       "                           lines that are not read as they look (short lines,\n"
       "                           decimal commas, repeated codes, ...)\n"
-      "  --help                   print this help and exit\n"
+      "  -h, --help               print this help and exit\n"
       "  --version                print the version and exit\n"
       "  --                       end of options: every later argument is a list\n"
       "Any other argument that begins with -- is an error.\n"
       "\n"
-      "Example: tollvane -C quotes --page=march.html --csv=march.csv 20240301 20240315\n"
+      "With an output on standard output, the messages go to standard error.\n"
+      "\n"
+      "Examples: tollvane -C quotes --page=march.html --csv=march.csv 20240301 20240315\n"
+      "          tollvane --no-reports --csv=- 20240301 20240315 | grep ,dropped\n"
       "Exit status: 0 after a complete run, 1 after a failure.\n";
 
 // A list's reader, null when the list could not be opened.
@@ -117,8 +122,11 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   ListFindings findings(options.check, errors, earlierPath, laterPath);
   RunWorkers workers;
   // TOLLVANE_BLOCK_LINES sets the lines of a block of either list, for tests
-  // of the block boundaries.
+  // of the block boundaries; a block is never larger than by default, so
+  // that the number never changes what a run does.
   const std::size_t blockLines = countFromEnvironment("TOLLVANE_BLOCK_LINES", 0);
+  const std::size_t earlierBlockReads = std::min(blockLines != 0 ? blockLines : kEarlierBlockReads, kEarlierBlockReads);
+  const std::size_t walkBlockLines = std::min(blockLines != 0 ? blockLines : kWalkBlockLines, kWalkBlockLines);
   std::size_t entryCount = 0;
   FileId earlierId{};
   {
@@ -132,7 +140,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     findings.watchEarlierList(*earlierList);
     const EarlierListResult earlier =
         readEarlierList(*earlierList, table, [&workers]() -> BlockPipeline& { return workers.all(); },
-                        blockLines != 0 ? blockLines : kEarlierBlockReads);
+                        earlierBlockReads);
     if (!earlier.readOk) {
       console.print<"Error: cannot read file %s\n">(earlierPath);
       return kFailure;
@@ -178,13 +186,20 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     outputs.printFailure(console);
     return kFailure;
   }
-  TextWriter textReport(outputs.takeSink(OutputKind::kTextReport));
-  TextWriter htmlReport(outputs.takeSink(OutputKind::kHtmlReport));
+  // Without --no-reports, the two reports.
+  std::optional<TextWriter> textReport;
+  std::optional<TextWriter> htmlReport;
+  if (!options.noReports) {
+    textReport.emplace(outputs.takeSink(OutputKind::kTextReport));
+    htmlReport.emplace(outputs.takeSink(OutputKind::kHtmlReport));
+  }
   ExtraFiles extraFiles;
   extraFiles.create(options, outputs.takeSink(OutputKind::kPage), outputs.takeSink(OutputKind::kCsv), earlierDate,
                     laterDate, entryCount);
-  writeTextHeader(textReport, earlierDate, laterDate);
-  writeHtmlHead(htmlReport, entryCount);
+  if (textReport) {
+    writeTextHeader(*textReport, earlierDate, laterDate);
+    writeHtmlHead(*htmlReport, entryCount);
+  }
   extraFiles.writeHeads();
 
   // A later list that could not be opened is reported once the reports have
@@ -197,8 +212,10 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   TopMovers movers;
 
   {
-    const WalkOutputs walkOutputs{textReport, htmlReport, extraFiles, earlierDate, laterDate, findings.laterCheck()};
-    LaterListWalk walk(table, *index, walkOutputs, pipeline, blockLines != 0 ? blockLines : kWalkBlockLines);
+    const WalkOutputs walkOutputs{textReport ? &*textReport : nullptr, htmlReport ? &*htmlReport : nullptr,
+                                  extraFiles,  earlierDate,
+                                  laterDate,   findings.laterCheck()};
+    LaterListWalk walk(table, *index, walkOutputs, pipeline, walkBlockLines);
     if (walk.walk(*laterList) == ReadStatus::kError) {
       console.print<"Error: cannot read file %s\n">(laterPath);
       return kFailure;
@@ -210,20 +227,23 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   laterList.reset();
   extraFiles.writeDropped(table, *index, entryCount, pipeline);
   index.reset();
-  if (!textReport.close()) {
-    console.print<"Error: cannot write file TOLLVANE.PRN\n">();
-    return kFailure;
+  if (textReport) {
+    if (!textReport->close()) {
+      console.print<"Error: cannot write file TOLLVANE.PRN\n">();
+      return kFailure;
+    }
+    console.print<"File TOLLVANE.PRN created.\n">();
+    writeTableEnd(*htmlReport);
+    writeMoversTable(*htmlReport, table, movers);
   }
-  console.print<"File TOLLVANE.PRN created.\n">();
-
-  writeTableEnd(htmlReport);
-  writeMoversTable(htmlReport, table, movers);
   extraFiles.writeMovers(movers);
-  if (!htmlReport.close()) {
-    console.print<"Error: cannot write file tollvane.html\n">();
-    return kFailure;
+  if (htmlReport) {
+    if (!htmlReport->close()) {
+      console.print<"Error: cannot write file tollvane.html\n">();
+      return kFailure;
+    }
+    console.print<"File tollvane.html created.\n">();
   }
-  console.print<"File tollvane.html created.\n">();
   return extraFiles.closeAndAnnounce(console) ? kSuccess : kFailure;
 }
 
@@ -246,9 +266,20 @@ int checkAndCompare(const char* earlierPath, const char* laterPath, const Option
     return kFailure;
   }
 
-  for (const char* path : {earlierPath, laterPath}) {
-    if (!files.exists(path)) {
+  FileId lists[2]{};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const char* path = i == 0 ? earlierPath : laterPath;
+    if (!files.exists(path, &lists[i])) {
       console.print<"Error: file %s not found\n">(path);
+      return kFailure;
+    }
+  }
+  // The findings of --check must not be written into a list as it is read.
+  if (options.check) {
+    const std::optional<FileId> error = standardStreamFiles().error;
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (error != lists[i]) continue;
+      console.print<"Error: standard error is the list %s\n">(i == 0 ? earlierPath : laterPath);
       return kFailure;
     }
   }
@@ -257,27 +288,19 @@ int checkAndCompare(const char* earlierPath, const char* laterPath, const Option
   return compareLists(earlierPath, laterPath, earlierDate, laterDate, options, table, files, console, errors);
 }
 
-}  // namespace
-
-int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& console, ByteSink& errors) {
+// The run once its options are known, printing its messages to `console`.
+int runWith(const Options& options, FileSystem& files, TextWriter& console, ByteSink& errors) {
   // The table and everything the run allocates may fail to get memory; that
   // ends the run with one message whatever step it happens in.
   try {
-    const Options options = parseOptions(arguments);
     switch (options.action) {
-      case Options::Action::kHelp:
-        console.print<"%s">(CheckedText{kHelp});
-        return kSuccess;
-      case Options::Action::kVersion:
-        console.print<"%s">(CheckedText{kVersion});
-        return kSuccess;
       case Options::Action::kUnknownOption:
         console.print<"Error: unknown option %s; tollvane --help lists the options\n">(options.unknownOption);
         return kFailure;
       case Options::Action::kUsage:
         console.print<"\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\n\n">();
         return kFailure;
-      case Options::Action::kRun:
+      default:
         break;
     }
     // Entered before anything else touches the file system, as if the run
@@ -289,6 +312,31 @@ int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& c
       }
     }
     return checkAndCompare(options.operands[0], options.operands[1], options, files, console, errors);
+  } catch (const std::bad_alloc&) {
+    console.print<"Error: cannot allocate enough memory\n">();
+    return kFailure;
+  }
+}
+
+}  // namespace
+
+int run(std::span<const char* const> arguments, FileSystem& files, TextWriter& console, ByteSink& errors) {
+  try {
+    const Options options = parseOptions(arguments);
+    switch (options.action) {
+      case Options::Action::kHelp:
+        console.print<"%s">(CheckedText{kHelp});
+        return kSuccess;
+      case Options::Action::kVersion:
+        console.print<"%s">(CheckedText{kVersion});
+        return kSuccess;
+      default:
+        break;
+    }
+    // With an output on standard output, the messages go to standard error.
+    if (!writesToStandardOutput(options)) return runWith(options, files, console, errors);
+    TextWriter errorConsole(std::make_unique<BorrowedSink>(errors), {.flushEachWrite = true, .bufferSize = 1024});
+    return runWith(options, files, errorConsole, errors);
   } catch (const std::bad_alloc&) {
     console.print<"Error: cannot allocate enough memory\n">();
     return kFailure;

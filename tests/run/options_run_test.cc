@@ -318,5 +318,105 @@ TEST(ExtraFiles, FailuresAndRefusals) {
   if (!haveFull) GTEST_SKIP() << "no writable /dev/full: the write failures were not tried";
 }
 
+// --no-reports leaves TOLLVANE.PRN and tollvane.html alone, unopened and
+// unannounced; "-" puts the page or the CSV on standard output, byte for
+// byte what the file gets, and the messages on standard error.
+TEST(OutputsOnRequest, NoReportsAndStandardOutput) {
+  TempDir plain;
+  listsIn(plain);
+  ASSERT_EQ(runTool(plain.path(), {"--page=p.html", "--csv=c.csv", "20240301", "20240315"}).exitStatus, 0);
+  struct RequestCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string standardOutput;
+    std::string standardError;
+    int exitStatus;
+    bool reportsWritten;
+  };
+  const std::string page = plain.read("p.html");
+  const RequestCase cases[] = {
+      {"only the CSV", {"--no-reports", "--csv=c.csv", "20240301", "20240315"}, "File c.csv created.\r\n", "", 0,
+       false},
+      {"nothing at all", {"20240301", "--no-reports", "20240315"}, "", "", 0, false},
+      {"the CSV down a pipe", {"--no-reports", "--csv=-", "20240301", "20240315"}, kCsv, "File - created.\r\n", 0,
+       false},
+      {"the page down a pipe, the reports too", {"--page", "-", "20240301", "20240315"}, page,
+       kCreated + "File - created.\r\n", 0, true},
+      {"the CSV down a pipe beside a page", {"--csv=-", "--page=p.html", "20240301", "20240315"}, kCsv,
+       kCreated + "File p.html created.\r\nFile - created.\r\n", 0, true},
+      {"two outputs down one pipe", {"--page=-", "--csv=-", "20240301", "20240315"}, "",
+       "Error: cannot create file -\r\n", 1, false},
+      {"a usage failure", {"--csv=-", "20240301"}, "", kUsage, 1, false},
+  };
+  for (const RequestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    listsIn(dir);
+    dir.write("TOLLVANE.PRN", "old text report");
+    dir.write("tollvane.html", "old HTML report");
+    const testing::ToolResult result = runTool(dir.path(), c.arguments);
+    EXPECT_EQ(result.standardOutput, c.standardOutput);
+    EXPECT_EQ(result.standardError, c.standardError);
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(dir.read("TOLLVANE.PRN"), c.reportsWritten ? plain.read("TOLLVANE.PRN") : "old text report");
+    EXPECT_EQ(dir.read("tollvane.html"), c.reportsWritten ? plain.read("tollvane.html") : "old HTML report");
+    if (dir.exists("c.csv")) {
+      EXPECT_EQ(dir.read("c.csv"), kCsv);
+    }
+  }
+}
+
+// What standard output is decides whether "-" may be written there: a file
+// opened to be appended to keeps what it held; a list, or the pipe that
+// standard error writes to as well, is refused.
+TEST(OutputsOnRequest, StandardOutputThatIsAListOrTheConsoleIsRefused) {
+  struct StreamCase {
+    const char* name;
+    const char* standardOutput;  // the file standard output appends to
+    bool errorToo;               // standard error writes to it as well
+    std::string expected;        // what that file holds afterwards
+    int exitStatus;
+  };
+  const StreamCase cases[] = {
+      {"a log", "log", false, "before\n" + kCsv, 0},
+      {"the later list", "20240315", false, kLater, 1},
+      {"standard error's file", "log", true, "before\nError: cannot create file -\r\n", 1},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    listsIn(dir);
+    dir.write("log", "before\n");
+    const int fd = ::open(dir.file(c.standardOutput).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    testing::ToolOptions options;
+    options.standardOutputFd = fd;
+    if (c.errorToo) options.standardErrorFd = fd;
+    const testing::ToolResult result =
+        runTool(dir.path(), {"--no-reports", "--csv=-", "20240301", "20240315"}, options);
+    ::close(fd);
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(dir.read(c.standardOutput), c.expected);
+    if (!c.errorToo) {
+      EXPECT_EQ(result.standardError, c.exitStatus == 0 ? "File - created.\r\n" : "Error: cannot create file -\r\n");
+    }
+  }
+}
+
+// TOLLVANE_BLOCK_LINES beyond what a block is by default changes nothing.
+TEST(OutputsOnRequest, ALargeBlockSizeChangesNothing) {
+  for (const char* lines : {"2049", "33554431", "33554432", "18446744073709551615"}) {
+    SCOPED_TRACE(lines);
+    TempDir dir;
+    listsIn(dir);
+    testing::ToolOptions options;
+    options.environment = {std::string("TOLLVANE_BLOCK_LINES=") + lines};
+    const testing::ToolResult result = runTool(dir.path(), {"--csv=c.csv", "20240301", "20240315"}, options);
+    EXPECT_EQ(result.standardOutput, kCreated + "File c.csv created.\r\n");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(dir.read("c.csv"), kCsv);
+  }
+}
+
 }  // namespace
 }  // namespace tollvane

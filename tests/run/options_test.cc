@@ -22,6 +22,7 @@ struct Case {
   // The argument that kUnknownOption names.
   const char* unknown = nullptr;
   bool check = false;
+  bool noReports = false;
 };
 
 std::vector<std::string> strings(const std::vector<const char*>& texts) { return {texts.begin(), texts.end()}; }
@@ -96,6 +97,16 @@ TEST(Options, SortsArgumentsIntoOptionsAndOperands) {
       {{"--check=yes", "1", "2"}, Action::kUnknownOption, {}, {}, nullptr, nullptr, "--check=yes"},
       {{"--", "--check", "1"}, Action::kRun, {"--check", "1"}, {}, nullptr, nullptr},
       {{"--check", "1"}, Action::kUsage, {}, {}, nullptr, nullptr},
+      // --no-reports likewise; "-" is a value like any other.
+      {{"--no-reports", "1", "2", "--csv=-"}, Action::kRun, {"1", "2"}, {}, nullptr, "-", nullptr, false, true},
+      {{"--page", "-", "1", "2"}, Action::kRun, {"1", "2"}, {}, "-", nullptr},
+      {{"--no-reports=x", "1", "2"}, Action::kUnknownOption, {}, {}, nullptr, nullptr, "--no-reports=x"},
+      {{"--page", "--no-reports", "1", "2"}, Action::kRun, {"1", "2"}, {}, "--no-reports", nullptr},
+      // -h is --help, wherever --help would be; "-help" and "-H" stay operands.
+      {{"1", "2", "-h"}, Action::kHelp, {}, {}, nullptr, nullptr},
+      {{"--page", "-h", "1", "2"}, Action::kHelp, {}, {}, nullptr, nullptr},
+      {{"--", "-h", "2"}, Action::kRun, {"-h", "2"}, {}, nullptr, nullptr},
+      {{"-H", "-help"}, Action::kRun, {"-H", "-help"}, {}, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -112,6 +123,7 @@ TEST(Options, SortsArgumentsIntoOptionsAndOperands) {
     EXPECT_EQ(orNull(options.pagePath), orNull(c.page));
     EXPECT_EQ(orNull(options.csvPath), orNull(c.csv));
     EXPECT_EQ(options.check, c.check);
+    EXPECT_EQ(options.noReports, c.noReports);
   }
 }
 

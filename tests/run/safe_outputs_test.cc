@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -339,6 +340,110 @@ TEST(SafeOutputs, APageInAnotherRunsDirectory) {
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
   EXPECT_TRUE(page.ends_with("</html>\r\n")) << page.substr(page.size() > 40 ? page.size() - 40 : 0);
   EXPECT_NE(page, bHtml);
+}
+
+// A device holds nothing that another output could overwrite: both reports
+// may go to /dev/null, and to /dev/full each is written until the first
+// fails. A pipe carries what is written to its reader: the pipe that
+// standard output or standard error is, named as a file, is refused.
+TEST(SafeOutputs, DevicesTakeAnyOutputAndTheConsolesPipeNone) {
+  const bool haveFull = ::access("/dev/full", W_OK) == 0;
+  struct Case {
+    const char* name;
+    const char* textReport;  // where TOLLVANE.PRN leads, or null
+    const char* htmlReport;
+    std::vector<std::string> arguments;
+    std::string console;
+    std::string standardError;
+    int exitStatus;
+  };
+  const std::vector<std::string> lists = {"20240301", "20240315"};
+  const Case cases[] = {
+      {"both reports to /dev/null", "/dev/null", "/dev/null", lists, kCreated, "", 0},
+      {"every output to /dev/null", "/dev/null", "/dev/null",
+       {"--page=/dev/null", "--csv=/dev/null", "20240301", "20240315"},
+       kCreated + "File /dev/null created.\r\nFile /dev/null created.\r\n", "", 0},
+      {"both reports to /dev/full", "/dev/full", "/dev/full", lists, "Error: cannot write file TOLLVANE.PRN\r\n", "",
+       1},
+      {"the page to standard output's pipe", nullptr, nullptr, {"--page=/dev/stdout", "20240301", "20240315"},
+       "Error: cannot create file /dev/stdout\r\n", "", 1},
+      {"the CSV to standard error's pipe", nullptr, nullptr, {"--csv=/dev/stderr", "20240301", "20240315"},
+       "Error: cannot create file /dev/stderr\r\n", "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!haveFull && std::string(c.name).find("full") != std::string::npos) continue;
+    TempDir dir;
+    listsIn(dir);
+    if (c.textReport != nullptr) {
+      ASSERT_EQ(::symlink(c.textReport, dir.file("TOLLVANE.PRN").c_str()), 0);
+      ASSERT_EQ(::symlink(c.htmlReport, dir.file("tollvane.html").c_str()), 0);
+    }
+    const testing::ToolResult result = runTool(dir.path(), c.arguments);
+    EXPECT_EQ(result.standardOutput, c.console);
+    EXPECT_EQ(result.standardError, c.standardError);
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+  }
+  if (!haveFull) GTEST_SKIP() << "no writable /dev/full: the write failure was not tried";
+}
+
+// The outputs are emptied one after another, in output order: one that can
+// be opened and locked but not emptied (a memory file sealed against
+// shrinking, here) stops the run there, and the outputs after it keep what
+// they held.
+TEST(SafeOutputs, AnOutputThatCannotBeEmptiedLeavesTheOutputsAfterIt) {
+  const int sealed = ::memfd_create("sealed", MFD_ALLOW_SEALING | MFD_CLOEXEC);
+  if (sealed < 0) GTEST_SKIP() << "no memfd_create on this system";
+  ASSERT_EQ(::write(sealed, "old", 3), 3);
+  ASSERT_EQ(::fcntl(sealed, F_ADD_SEALS, F_SEAL_SHRINK), 0);
+  const std::string target = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(sealed);
+  for (std::size_t i = 0; i < std::size(kOutputs); ++i) {
+    SCOPED_TRACE(std::string(kOutputs[i].name) + " cannot be emptied");
+    TempDir dir;
+    listsIn(dir);
+    ASSERT_EQ(runTool(dir.path(), kWithPageAndCsv).standardOutput, kAllCreated);
+    const std::map<std::string, std::string> before = contents(dir);
+    ASSERT_EQ(::unlink(dir.file(kOutputs[i].name).c_str()), 0);
+    ASSERT_EQ(::symlink(target.c_str(), dir.file(kOutputs[i].name).c_str()), 0);
+    const testing::ToolResult result = runTool(dir.path(), kWithPageAndCsv);
+    EXPECT_EQ(result.standardOutput, kOutputs[i].refused);
+    EXPECT_EQ(result.exitStatus, 1);
+    for (std::size_t j = 0; j < std::size(kOutputs); ++j) {
+      const std::string now = dir.read(kOutputs[j].name);
+      const std::string expected = j < i ? "" : j == i ? "old" : before.at(kOutputs[j].name);
+      EXPECT_EQ(now, expected) << kOutputs[j].name;
+    }
+  }
+  ::close(sealed);
+}
+
+// With --check, a standard error that is one of the lists would take the
+// findings into the list as it is read: the run ends before anything is
+// read or written.
+TEST(SafeOutputs, TheFindingsNeverGoIntoAList) {
+  for (const char* list : kLists) {
+    SCOPED_TRACE(list);
+    TempDir dir;
+    listsIn(dir);
+    dir.write("20240315", testing::kSmallLater + "90\r\n");  // a short line: a finding
+    const std::string bytes = dir.read(list);
+    const int fd = ::open(dir.file(list).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    testing::ToolOptions options;
+    options.standardErrorFd = fd;
+    const testing::ToolResult result = runTool(dir.path(), {"--check", "20240301", "20240315"}, options);
+    ::close(fd);
+    EXPECT_EQ(result.standardOutput, std::string("Error: standard error is the list ") + list + "\r\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(dir.read(list), bytes);
+    EXPECT_FALSE(dir.exists("TOLLVANE.PRN"));
+    // Without --check nothing goes to standard error, and the run is as ever.
+    const int again = ::open(dir.file(list).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    options.standardErrorFd = again;
+    EXPECT_EQ(runTool(dir.path(), {"20240301", "20240315"}, options).exitStatus, 0);
+    ::close(again);
+    EXPECT_EQ(dir.read(list), bytes);
+  }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class DirectoryFileSystem final : public FileSystem {
   // Wraps the sink of each output, named as the run gave it.
   std::function<std::unique_ptr<ByteSink>(const std::string&, std::unique_ptr<ByteSink>)> wrapReport;
 
-  bool exists(const char* path) override { return real_.exists(full(path).c_str()); }
+  bool exists(const char* path, FileId* id = nullptr) override { return real_.exists(full(path).c_str(), id); }
 
   OpenedList openList(const char* path) override {
     if (beforeOpen) beforeOpen(full(path));
