@@ -7,16 +7,17 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "lists/code_index.h"
 #include "lists/share_table.h"
 #include "lists/top_movers.h"
-#include "platform/decimal_integer.h"
 #include "platform/line_reader.h"
 #include "reports/html_report.h"
 #include "reports/movers_table.h"
@@ -25,6 +26,7 @@
 #include "run/earlier_list_read.h"
 #include "run/extra_files.h"
 #include "run/later_list_walk.h"
+#include "run/list_date.h"
 #include "run/list_findings.h"
 #include "run/options.h"
 #include "run/output_files.h"
@@ -73,6 +75,19 @@ constexpr std::string_view kHelp =
       "Examples: tollvane -C quotes --page=march.html --csv=march.csv 20240301 20240315\n"
       "          tollvane --no-reports --csv=- 20240301 20240315 | grep ,dropped\n"
       "Exit status: 0 after a complete run, 1 after a failure.\n";
+
+// Writes a line for the user on standard error, in one write, after the
+// console message it adds to. A hint that gets no memory, or whose write
+// fails, is dropped: it changes nothing of the run.
+void hint(ByteSink& errors, std::initializer_list<std::string_view> pieces) {
+  try {
+    std::string line;
+    for (const std::string_view piece : pieces) line += piece;
+    line += '\n';
+    [[maybe_unused]] const bool ignored = errors.write(line.data(), line.size());
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 // A list's reader, null when the list could not be opened.
 std::unique_ptr<LineReader> readerOf(OpenedList& list) {
@@ -247,14 +262,6 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   return extraFiles.closeAndAnnounce(console) ? kSuccess : kFailure;
 }
 
-// The date of a list argument: the number its last path component (what
-// follows its last "/") begins with, so that quotes/20240301 is a list of
-// 1 March 2024.
-std::int32_t listDate(const char* argument) {
-  const char* slash = std::strrchr(argument, '/');
-  return toInt32Wrapping(slash != nullptr ? slash + 1 : argument);
-}
-
 // The steps after the arguments have been taken apart; each may fail to get
 // memory.
 int checkAndCompare(const char* earlierPath, const char* laterPath, const Options& options, FileSystem& files,
@@ -263,6 +270,9 @@ int checkAndCompare(const char* earlierPath, const char* laterPath, const Option
   const std::int32_t laterDate = listDate(laterPath);
   if (!(earlierDate < laterDate)) {
     console.print<"\nError: date %s must be a date before %s.\n">(earlierPath, laterPath);
+    for (const char* path : {earlierPath, laterPath}) {
+      if (!holdsDate(path)) hint(errors, {"tollvane: ", path, " holds no date (yyyymmdd or yyyy-mm-dd)"});
+    }
     return kFailure;
   }
 
@@ -299,6 +309,7 @@ int runWith(const Options& options, FileSystem& files, TextWriter& console, Byte
         return kFailure;
       case Options::Action::kUsage:
         console.print<"\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\n\n">();
+        hint(errors, {"Try 'tollvane --help' for the options."});
         return kFailure;
       default:
         break;

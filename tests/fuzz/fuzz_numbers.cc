@@ -1,11 +1,13 @@
 // Fuzz target for the price scan and fixed-decimal printing, each against a
-// slow reference. The input serves three ways: its first 127 bytes (what one
-// line read can hold) as the text of a price, whose scan must take the same
-// item as the C rules and give strtod's value for it; its first eight bytes
-// as the bits of a double, so that every bit pattern gets printed
-// (subnormals, the largest values, negative zero, NaNs with any payload);
-// and its last byte as one more number of decimals to print with, some of
-// them outside the range that printing clamps to.
+// slow reference, and for the date of a list argument. The input serves four
+// ways: its first 127 bytes (what one line read can hold) as the text of a
+// price, whose scan must take the same item as the C rules and give strtod's
+// value for it; its first eight bytes as the bits of a double, so that every
+// bit pattern gets printed (subnormals, the largest values, negative zero,
+// NaNs with any payload); its last byte as one more number of decimals to
+// print with, some of them outside the range that printing clamps to; and
+// its bytes up to the first NUL as a list argument, whose date is read with
+// no byte read past the terminator.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "fuzz/reference.h"
 #include "platform/fixed_decimal.h"
 #include "platform/number_scan.h"
+#include "run/list_date.h"
 
 namespace {
 
@@ -72,6 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An exact copy on the heap, so that a read past the end is caught.
   const std::vector<char> text(bytes, bytes + std::min(size, tollvane::fuzz::kMaxReadLength));
   checkScan(text);
+
+  // An argument as the command line gives it: a C string of its own.
+  std::vector<char> argument(bytes, bytes + size);
+  argument.push_back('\0');
+  const std::int32_t date = tollvane::listDate(argument.data());
+  check(tollvane::holdsDate(argument.data()) || date == 0,
+        [&] { return "a date " + std::to_string(date) + " in " + escaped(argument.data()) + ", which holds none"; });
 
   const int decimals = data[size - 1] % 24 - 3;
   if (size >= sizeof(double)) {

@@ -84,8 +84,8 @@ def run_case(binary, label, prepare, keep):
         except subprocess.TimeoutExpired:
             stdout, status, stderr = b"", "timeout", b""
         problems = []
-        if stderr:
-            problems.append("stderr: tool wrote %r" % stderr[:200])
+        if stderr != bytes(model.stderr):
+            problems.append("stderr: model %r, tool %r" % (bytes(model.stderr)[:200], stderr[:200]))
         if status != model.status:
             problems.append("exit status: model %s, tool %s" % (model.status, status))
         for what, expected, actual in (

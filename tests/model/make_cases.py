@@ -16,7 +16,7 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tollvane_model import atol32  # noqa: E402
+from tollvane_model import list_date  # noqa: E402
 
 LETTERS = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 CODE_BYTES = LETTERS + b"0123456789.-_abcxyz"
@@ -174,11 +174,12 @@ def make_dates(rng):
         pool = [b"20230115", b"20230220", b"+20230101", b" 20230102", b"20230103.txt",
                 b"5", b"7", b"-1", b"-20230101", b"4294967296", b"99999999999",
                 b"2147483647", b"2147483648", b"0020230104", b"\t20230105x", b"19991231",
-                b"-5", b"123", b"20230101 ", b"1"]
+                b"-5", b"123", b"20230101 ", b"1", b"prices-2023-01-16.txt", b"q_20230221",
+                b"nodate", b"x2023-02-30y", b"v120230301"]
         a, b = rng.sample(pool, 2)
-    if not atol32(a) < atol32(b):
+    if not (list_date(a) or 0) < (list_date(b) or 0):
         a, b = b, a
-    if not atol32(a) < atol32(b):
+    if not (list_date(a) or 0) < (list_date(b) or 0):
         a, b = b"20230115", b"20230220"
     return a, b
 

@@ -33,6 +33,7 @@ WHITE_SPACE = b" \t\n\v\f\r"  # skipped before a number and by atol
 class Result:
     def __init__(self):
         self.stdout = bytearray()
+        self.stderr = bytearray()  # the hints for the user, bare LF
         self.status = None
         self.prn = None      # bytes of TOLLVANE.PRN, None when not created
         self.html = None     # bytes of tollvane.html, None when not created
@@ -63,6 +64,39 @@ def atol32(text):
         value = -value
     value &= 0xFFFFFFFF
     return value - (1 << 32) if value & 0x80000000 else value
+
+
+def _date_at(name, i):
+    """The date written at name[i:] as yyyymmdd or yyyy-mm-dd, no digit after it."""
+    digits = lambda j, n: len(name) >= j + n and all(0x30 <= c <= 0x39 for c in name[j:j + n])
+    if not digits(i, 4):
+        return None
+    if digits(i, 8) and not digits(i + 8, 1):
+        return int(name[i:i + 8])
+    if name[i + 4:i + 5] == b"-" and digits(i + 5, 2) and name[i + 7:i + 8] == b"-" and digits(i + 8, 2) \
+            and not digits(i + 10, 1):
+        return int(name[i:i + 4] + name[i + 5:i + 7] + name[i + 8:i + 10])
+    return None
+
+
+def list_date(argument):
+    """The date of a list argument, from its last path component: the number
+    it begins with (as atol reads it) or else the first yyyymmdd or
+    yyyy-mm-dd in it with no digit before or after; None when it holds none
+    (read as 0)."""
+    name = argument.rsplit(b"/", 1)[-1]
+    stripped = name.lstrip(WHITE_SPACE)
+    if stripped[:1] in (b"+", b"-"):
+        stripped = stripped[1:]
+    if stripped[:1].isdigit():
+        return atol32(name)
+    for i in range(len(name)):
+        if i > 0 and name[i - 1:i].isdigit():
+            continue
+        date = _date_at(name, i)
+        if date is not None:
+            return date
+    return None
 
 
 def u32(value):
@@ -515,12 +549,16 @@ def run(args, directory="."):
 
     if len(args) != 2:
         say(b"\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\n\n")
+        r.stderr.extend(b"Try 'tollvane --help' for the options.\n")
         r.status = 1
         return r
     first, second = args
-    earlier_value, later_value = atol32(first), atol32(second)
+    earlier_value, later_value = (list_date(a) or 0 for a in args)
     if not earlier_value < later_value:
         say(b"\nError: date %s must be a date before %s.\n" % (first, second))
+        for name in args:
+            if list_date(name) is None:
+                r.stderr.extend(b"tollvane: %s holds no date (yyyymmdd or yyyy-mm-dd)\n" % name)
         r.status = 1
         return r
     for name in (first, second):

@@ -53,22 +53,34 @@ struct Case {
   // The report files afterwards: their content, or nullopt where none may exist.
   std::optional<std::string> textReport;
   std::optional<std::string> htmlReport;
+  // What standard error gets: the hints for the user.
+  std::string hints = "";
 };
+
+const std::string kTryHelp = "Try 'tollvane --help' for the options.\n";
 
 const std::string kAnyContent = "\x01(any)";
 
 TEST(ConsoleMessages, EachOutcomePrintsItsMessageAndLeavesItsFiles) {
   const std::vector<std::string> dates = {"20240301", "20240315"};
   const Case cases[] = {
-      {"no arguments", bothLists, {}, kUsage, 1, std::nullopt, std::nullopt},
-      {"one argument", bothLists, {"20240301"}, kUsage, 1, std::nullopt, std::nullopt},
-      {"three arguments", bothLists, {"20240301", "20240315", "20240316"}, kUsage, 1, std::nullopt, std::nullopt},
+      {"no arguments", bothLists, {}, kUsage, 1, std::nullopt, std::nullopt, kTryHelp},
+      {"one argument", bothLists, {"20240301"}, kUsage, 1, std::nullopt, std::nullopt, kTryHelp},
+      {"three arguments", bothLists, {"20240301", "20240315", "20240316"}, kUsage, 1, std::nullopt, std::nullopt,
+       kTryHelp},
       {"the same date twice", bothLists, {"20240301", "20240301"},
        "\r\nError: date 20240301 must be a date before 20240301.\r\n", 1, std::nullopt, std::nullopt},
       {"the later date first", bothLists, {"20240315", "20240301"},
        "\r\nError: date 20240315 must be a date before 20240301.\r\n", 1, std::nullopt, std::nullopt},
       {"two words are both 0", bothLists, {"earlier", "later"},
-       "\r\nError: date earlier must be a date before later.\r\n", 1, std::nullopt, std::nullopt},
+       "\r\nError: date earlier must be a date before later.\r\n", 1, std::nullopt, std::nullopt,
+       "tollvane: earlier holds no date (yyyymmdd or yyyy-mm-dd)\n"
+       "tollvane: later holds no date (yyyymmdd or yyyy-mm-dd)\n"},
+      {"a word and a date after it", bothLists, {"20240315", "later"},
+       "\r\nError: date 20240315 must be a date before later.\r\n", 1, std::nullopt, std::nullopt,
+       "tollvane: later holds no date (yyyymmdd or yyyy-mm-dd)\n"},
+      {"dates in names", [](const TempDir& d) { d.write("prices-2024-03-01.txt", kEarlier); d.write("q_20240315", kLater); },
+       {"prices-2024-03-01.txt", "q_20240315"}, kCreated, 0, kTextHeader + kTextRows, kAnyContent},
       {"both lists missing", [](const TempDir&) {}, dates, "Error: file 20240301 not found\r\n", 1,
        std::nullopt, std::nullopt},
       {"later list missing", [](const TempDir& d) { d.write("20240301", kEarlier); }, dates,
@@ -112,7 +124,7 @@ TEST(ConsoleMessages, EachOutcomePrintsItsMessageAndLeavesItsFiles) {
     c.setUp(dir);
     const testing::ToolResult result = runTool(dir.path(), c.arguments);
     EXPECT_EQ(result.standardOutput, c.console);
-    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.standardError, c.hints);
     EXPECT_EQ(result.exitStatus, c.exitStatus);
     const std::pair<const char*, const std::optional<std::string>*> reports[] = {
         {"TOLLVANE.PRN", &c.textReport}, {"tollvane.html", &c.htmlReport}};

@@ -34,6 +34,8 @@ const std::string kCsv =
 
 const std::string kUsage = "\r\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\r\n\r\n";
 const std::string kCreated = "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\n";
+// What a usage failure adds on standard error.
+const std::string kTryHelp = "Try 'tollvane --help' for the options.\n";
 
 void listsIn(const TempDir& dir, const std::string& subdirectory = "") {
   if (!subdirectory.empty()) {
@@ -74,7 +76,7 @@ void runCases(const std::vector<Case>& cases) {
       if (c.lockedFile != nullptr) lock.emplace(dir.file(c.lockedFile));
       const testing::ToolResult result = runTool(dir.path(), c.arguments, options);
       EXPECT_EQ(result.standardOutput, c.console);
-      EXPECT_EQ(result.standardError, "");
+      EXPECT_EQ(result.standardError, c.console == kUsage ? kTryHelp : "");
       EXPECT_EQ(result.exitStatus, c.exitStatus);
       for (const std::string& file : c.present) EXPECT_TRUE(dir.exists(file)) << file;
       for (const std::string& file : c.absent) EXPECT_FALSE(dir.exists(file)) << file;
@@ -346,7 +348,7 @@ TEST(OutputsOnRequest, NoReportsAndStandardOutput) {
        kCreated + "File p.html created.\r\nFile - created.\r\n", 0, true},
       {"two outputs down one pipe", {"--page=-", "--csv=-", "20240301", "20240315"}, "",
        "Error: cannot create file -\r\n", 1, false},
-      {"a usage failure", {"--csv=-", "20240301"}, "", kUsage, 1, false},
+      {"a usage failure", {"--csv=-", "20240301"}, "", kUsage + kTryHelp, 1, false},
   };
   for (const RequestCase& c : cases) {
     SCOPED_TRACE(c.name);
