@@ -49,7 +49,8 @@ int LineReader::nextChar() {
 // spare behind it, so the line end is the first "\n" and a Ctrl-Z before it
 // cannot be the last byte of the file. Such a line is one read, copied
 // without a look at each byte.
-std::size_t LineReader::readLines(std::size_t most, char* bytes, std::uint32_t& used, std::uint32_t* ends) {
+std::size_t LineReader::readLines(std::size_t most, char* bytes, std::uint32_t& used, std::uint32_t* ends,
+                                  std::uint8_t* textLengths) {
   std::size_t count = 0;
   while (count < most && filled_ - position_ > kLineBufferSize) {
     const char* start = buffer_ + position_;
@@ -66,8 +67,9 @@ std::size_t LineReader::readLines(std::size_t most, char* bytes, std::uint32_t& 
     const std::size_t length = nul != nullptr ? static_cast<std::size_t>(nul - start) : kept + 1;
     position_ += raw + 1;
     if (observer_ != nullptr) [[unlikely]] observer_->onRead({text, kept + 1});
-    used += static_cast<std::uint32_t>(length);
-    ends[count++] = used;
+    used += static_cast<std::uint32_t>(kept + 1);
+    ends[count] = used;
+    textLengths[count++] = static_cast<std::uint8_t>(length);
   }
   return count;
 }
@@ -75,10 +77,12 @@ std::size_t LineReader::readLines(std::size_t most, char* bytes, std::uint32_t& 
 ReadStatus LineReader::readLine() {
   std::uint32_t used = 0;
   std::uint32_t end = 0;
-  if (readLines(1, line_, used, &end) == 1) {
+  std::uint8_t textLength = 0;
+  if (readLines(1, line_, used, &end, &textLength) == 1) {
     // A NUL in the line ends the C string there already.
     line_[used] = '\0';
-    textLength_ = used;
+    textLength_ = textLength;
+    length_ = used;
     return ReadStatus::kLine;
   }
 
@@ -106,6 +110,7 @@ ReadStatus LineReader::readLine() {
   }
   line_[length] = '\0';
   textLength_ = std::strlen(line_);
+  length_ = length;
   if (length == 0) return ReadStatus::kEnd;
   if (observer_ != nullptr) [[unlikely]] observer_->onRead({line_, length});
   return ReadStatus::kLine;

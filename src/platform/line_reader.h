@@ -43,15 +43,20 @@ class LineReader {
   // known without a scan of the line just copied. It holds at most one
   // newline, as its last character.
   std::string_view text() const { return {line_, textLength_}; }
+  // Every character the last read delivered, NUL bytes included, as its
+  // observer is told of them.
+  std::string_view characters() const { return {line_, length_}; }
 
   // Reads whole lines of the usual kind that the buffer holds from the next
   // read on, at most `most`, as readLine() would, but straight into a block:
-  // each read's text goes to `bytes` + `used`, which grows by its length,
-  // and its end to the next of `ends`. `bytes` needs kLineBufferSize bytes
-  // of room for each read. Returns the number of reads, 0 when the next
-  // read is not of that kind (it needs a refill, is long, or ends the list),
-  // for readLine() to make.
-  std::size_t readLines(std::size_t most, char* bytes, std::uint32_t& used, std::uint32_t* ends);
+  // each read's characters go to `bytes` + `used`, which grows by their
+  // count, its end to the next of `ends`, and the length of its text (up to
+  // its first NUL) to the next of `textLengths`. `bytes` needs
+  // kLineBufferSize bytes of room for each read. Returns the number of
+  // reads, 0 when the next read is not of that kind (it needs a refill, is
+  // long, or ends the list), for readLine() to make.
+  std::size_t readLines(std::size_t most, char* bytes, std::uint32_t& used, std::uint32_t* ends,
+                        std::uint8_t* textLengths);
 
   // Tells `observer` of every later read that returns kLine; null tells
   // nobody. The observer must outlive the reader or be replaced first.
@@ -76,6 +81,7 @@ class LineReader {
   bool failed_ = false;
   char line_[kLineBufferSize] = {};
   std::size_t textLength_ = 0;
+  std::size_t length_ = 0;
   ReadObserver* observer_ = nullptr;
 };
 

@@ -13,10 +13,12 @@ namespace tollvane {
 namespace {
 
 // The blocks of reads of the earlier list and the slot of each one's first
-// read; making a block scans its reads into their slots, which exist.
+// read; making a block scans its reads into their slots, which exist, and
+// committing it tells the check of its reads.
 class EarlierBlocks final : public BlockPipeline::Stage {
  public:
-  EarlierBlocks(ShareTable& table, std::size_t blockReads) : table_(table), blockReads_(blockReads) {
+  EarlierBlocks(ShareTable& table, std::size_t blockReads, ReadObserver* check)
+      : table_(table), blockReads_(blockReads), check_(check) {
     blocks_.emplace_back(blockReads_);
     firstSlots_.push_back(1);
   }
@@ -43,11 +45,16 @@ class EarlierBlocks final : public BlockPipeline::Stage {
       scanAndTrimQuoteLine(block[i], entry.code, entry.name, entry.earlierPrice);
     }
   }
-  void commit(std::size_t, std::size_t) override {}
+  void commit(std::size_t slot, std::size_t) override {
+    if (check_ == nullptr) return;
+    const ReadBlock& block = blocks_[slot];
+    for (std::size_t i = 0; i < block.size(); ++i) check_->onRead(block.characters(i));
+  }
 
  private:
   ShareTable& table_;
   std::size_t blockReads_;
+  ReadObserver* check_;
   std::vector<ReadBlock> blocks_;
   std::vector<std::size_t> firstSlots_;
 };
@@ -55,18 +62,23 @@ class EarlierBlocks final : public BlockPipeline::Stage {
 }  // namespace
 
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table,
-                                  const std::function<BlockPipeline&()>& pipeline, std::size_t blockReads) {
-  EarlierBlocks blocks(table, blockReads);
+                                  const std::function<BlockPipeline&()>& pipeline, std::size_t blockReads,
+                                  ReadObserver* check) {
+  EarlierBlocks blocks(table, blockReads, check);
   ReadStatus status = blocks[0].fill(list);
   std::size_t count = blocks[0].size();
   // A read error ends the run, so nothing is scanned or allocated after it:
   // a run out of memory then would report that instead of the error.
-  if (status == ReadStatus::kError) return {false, count};
+  if (status == ReadStatus::kError) {
+    blocks.commit(0, 0);
+    return {false, count};
+  }
   // The table grows before anything is scanned into it, since growing may
   // move its slots.
   if (count > 0) table.slotGrowing(count);
   if (status != ReadStatus::kLine) {
     blocks.make(0);
+    blocks.commit(0, 0);
     return {status == ReadStatus::kEnd, count};
   }
   std::optional<BlockPipeline> alone;
@@ -81,7 +93,14 @@ EarlierListResult readEarlierList(LineReader& list, ShareTable& table,
     if (!slot) break;
     status = blocks[*slot].fill(list);
     const std::size_t reads = blocks[*slot].size();
-    if (status == ReadStatus::kError || reads == 0) break;
+    if (status == ReadStatus::kError) {
+      // The check has the reads before the one that failed, after those of
+      // the blocks before them.
+      pass.finish();
+      blocks.commit(*slot, 0);
+      break;
+    }
+    if (reads == 0) break;
     blocks.setFirstSlot(*slot, count + 1);
     count += reads;
     // The table may move only while no block is being scanned into it; it

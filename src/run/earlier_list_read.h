@@ -31,9 +31,11 @@ inline constexpr std::size_t kEarlierBlockReads = 2048;
 // one the pipeline that `pipeline` gives is asked for, once, and scans the
 // blocks while the calling thread reads the next (without `pipeline`, one
 // of a single worker). A read that fails ends it at once, the reads before
-// it not all scanned.
+// it not all scanned. `check`, when given, is told of every read in order:
+// a block's reads once the block has been scanned, on any worker, and those
+// before a read that fails.
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table,
                                   const std::function<BlockPipeline&()>& pipeline = {},
-                                  std::size_t blockReads = kEarlierBlockReads);
+                                  std::size_t blockReads = kEarlierBlockReads, ReadObserver* check = nullptr);
 
 }  // namespace tollvane

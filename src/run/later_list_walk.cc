@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "lists/later_line.h"
@@ -44,12 +42,6 @@ struct LaterListWalk::Block {
   ExtraRows extra;
   // Recorded from 1 in each block.
   TopMovers movers;
-  // With --check, the characters of the reads as the list's observer is
-  // told of them, one after the other, and where each ends. A block holds
-  // at most one read a line, of fewer than LineReader::kLineBufferSize
-  // characters, so the room is taken once, with the block.
-  std::string checkedReads;
-  std::vector<std::size_t> checkedEnds;
 };
 
 LaterListWalk::LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutputs outputs,
@@ -69,10 +61,6 @@ LaterListWalk::LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutp
     try {
       auto block = std::make_unique<Block>(blockLines_, outputs_.textReport != nullptr);
       outputs_.extraFiles.prepare(block->extra, blockLines_);
-      if (outputs_.check != nullptr) {
-        block->checkedReads.reserve(blockLines_ * LineReader::kLineBufferSize);
-        block->checkedEnds.reserve(blockLines_);
-      }
       blocks_.push_back(std::move(block));
     } catch (const std::bad_alloc&) {
       if (blocks_.empty()) throw;
@@ -83,19 +71,7 @@ LaterListWalk::LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutp
 
 LaterListWalk::~LaterListWalk() = default;
 
-void LaterListWalk::ReadRecorder::onRead(std::string_view characters) {
-  block->checkedReads.append(characters);
-  block->checkedEnds.push_back(block->checkedReads.size());
-}
-
 ReadStatus LaterListWalk::walk(LineReader& list) {
-  // With --check the reads go to the block being filled, and from there to
-  // the check when the block is written.
-  struct Observing {
-    LineReader& list;
-    ~Observing() { list.setObserver(nullptr); }
-  } observing{list};
-  if (outputs_.check != nullptr) list.setObserver(&recorder_);
   // Without the HTML report, the commit has no part for it.
   BlockPipeline::Pass pass(pipeline_, *this, blocks_.size(), outputs_.htmlReport != nullptr ? 2 : 1);
   // The line that the reads so far leave, which the next block's first read
@@ -107,9 +83,6 @@ ReadStatus LaterListWalk::walk(LineReader& list) {
     const std::optional<std::size_t> slot = pass.nextSlot();
     if (!slot) break;
     Block& block = *blocks_[*slot];
-    block.checkedReads.clear();
-    block.checkedEnds.clear();
-    recorder_.block = &block;
     status = block.reads.fill(list);
     if (block.reads.size() == 0) break;
     block.firstRank = rank + 1;
@@ -165,12 +138,7 @@ void LaterListWalk::commit(std::size_t slot, std::size_t part) {
   // to the failure. A sink's failure stays with its writer, which reports it
   // when closed.
   if (outputs_.check != nullptr) {
-    const std::string_view reads = block.checkedReads;
-    std::size_t begin = 0;
-    for (const std::size_t end : block.checkedEnds) {
-      outputs_.check->onRead(reads.substr(begin, end - begin));
-      begin = end;
-    }
+    for (std::size_t i = 0; i < block.reads.size(); ++i) outputs_.check->onRead(block.reads.characters(i));
   }
   outputs_.extraFiles.append(block.extra);
   if (outputs_.textReport != nullptr) outputs_.textReport->append(block.textReport);

@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "lists/code_index.h"
@@ -67,7 +66,7 @@ class LaterListWalk final : BlockPipeline::Stage {
   // Reads `list` to its end or to a read that fails, and writes the row of
   // every line before it to every output. Returns kEnd or kError. Rethrows
   // std::bad_alloc from any worker, once the rows before the block that
-  // failed are written. The list's observer is the walk's while it reads.
+  // failed are written.
   ReadStatus walk(LineReader& list);
 
   // The movers of every matched line, once the walk is over.
@@ -75,12 +74,6 @@ class LaterListWalk final : BlockPipeline::Stage {
 
  private:
   struct Block;
-  // Keeps each read of the list, as the list's observer is told of it, in
-  // the block being filled, for the check.
-  struct ReadRecorder final : ReadObserver {
-    void onRead(std::string_view characters) override;
-    Block* block = nullptr;
-  };
   // An output and the bytes of it whose writeback has been asked for.
   struct Writeback {
     TextWriter* writer = nullptr;  // null for an output there is not
@@ -111,7 +104,6 @@ class LaterListWalk final : BlockPipeline::Stage {
   TopMovers movers_;
   std::vector<std::unique_ptr<Block>> blocks_;
   std::array<Writeback, 4> writebacks_;
-  ReadRecorder recorder_;
 };
 
 }  // namespace tollvane

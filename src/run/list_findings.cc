@@ -9,10 +9,6 @@ ListFindings::ListFindings(bool enabled, ByteSink& errors, const char* earlierPa
   later_.emplace(ListCheck::List::kLater, errors, laterPath);
 }
 
-void ListFindings::watchEarlierList(LineReader& list) {
-  if (earlier_) list.setObserver(&earlier_->check);
-}
-
 void ListFindings::earlierListRead(const ShareTable& table) {
   if (!earlier_) return;
   earlier_->check.addRepeatedCodes(repeats_, table);

@@ -1,12 +1,12 @@
 // The findings of --check for the run's two lists: a ListCheck on each list's
-// reads, its findings written by a FindingLog. Those of the earlier list are
-// written once it has been read and its codes indexed. The later list's
-// check is told of the reads of each block of the walk as the block is
-// written, so that a walk that stops at a block has the findings of the
-// blocks before it (and of the block it stopped at, at most), on any number
-// of workers. A run that ends early writes the findings of the reads told
-// so far when this goes. Without --check nothing is watched and nothing is
-// written.
+// reads, its findings written by a FindingLog. Each check is told of the
+// reads of each block of its list as the block is committed. Those of the
+// earlier list are written once it has been read and its codes indexed;
+// those of the later list as the walk writes its blocks, so that a walk
+// that stops at a block has the findings of the blocks before it (and of
+// the block it stopped at, at most), on any number of workers. A run that
+// ends early writes the findings of the reads told so far when this goes.
+// Without --check nothing is watched and nothing is written.
 #pragma once
 
 #include <optional>
@@ -27,8 +27,9 @@ class ListFindings {
   // lists' arguments as given; they and `errors` must outlive this.
   ListFindings(bool enabled, ByteSink& errors, const char* earlierPath, const char* laterPath);
 
-  // Watches the reads of the open earlier list, from its first on.
-  void watchEarlierList(LineReader& list);
+  // The check of the earlier list, to be told of its reads in order; null
+  // without --check.
+  ReadObserver* earlierCheck() { return earlier_ ? &earlier_->check : nullptr; }
   // Where the code index of the earlier list puts the slots it leaves out:
   // null without --check, so that the index collects nothing.
   std::vector<CodeIndex::RepeatedCode>* repeatedCodes() { return earlier_ ? &repeats_ : nullptr; }

@@ -152,10 +152,9 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
       return kFailure;
     }
     earlierId = opened.id;
-    findings.watchEarlierList(*earlierList);
     const EarlierListResult earlier =
         readEarlierList(*earlierList, table, [&workers]() -> BlockPipeline& { return workers.all(); },
-                        earlierBlockReads);
+                        earlierBlockReads, findings.earlierCheck());
     if (!earlier.readOk) {
       console.print<"Error: cannot read file %s\n">(earlierPath);
       return kFailure;

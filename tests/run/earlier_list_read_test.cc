@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lists/line_scan.h"
@@ -169,6 +170,43 @@ TEST(EarlierList, ReportsAReadError) {
       ShareTable table;
       LineReader list(std::make_unique<testing::MemorySource>(c.bytes, 5, c.failAfter));
       EXPECT_FALSE(readEarlierList(list, table, [&]() -> BlockPipeline& { return pipeline; }).readOk);
+    }
+  }
+}
+
+// The check is told of every read as the reader delivers it, NUL bytes
+// and all, in list order, whatever the workers and the blocks; after a read
+// that fails, of those before it.
+TEST(EarlierList, TellsTheCheckOfEveryReadInOrder) {
+  struct Log final : ReadObserver {
+    void onRead(std::string_view characters) override { reads.emplace_back(characters); }
+    std::vector<std::string> reads;
+  };
+  std::string bytes = mixedList(9000);
+  for (std::size_t at = 500; at < bytes.size(); at += 20011) bytes[at] = '\0';
+  // Reads of 64 bytes of the list: a failure after 1 000 bytes falls in the
+  // first block of the usual size, one after a third of the list later.
+  for (const std::size_t failAfter : {std::string::npos, bytes.size() / 3, std::size_t{1000}}) {
+    SCOPED_TRACE(failAfter == std::string::npos ? std::string("read to its end") : "fails after " + std::to_string(failAfter));
+    Log expected;
+    {
+      LineReader list(std::make_unique<testing::MemorySource>(bytes, 64, failAfter));
+      list.setObserver(&expected);
+      while (list.readLine() == ReadStatus::kLine) {
+      }
+    }
+    for (const unsigned threads : {1u, 4u}) {
+      for (const std::size_t blockReads : {std::size_t{1}, std::size_t{7}, kEarlierBlockReads}) {
+        SCOPED_TRACE(std::to_string(threads) + " workers, blocks of " + std::to_string(blockReads));
+        BlockPipeline pipeline(threads);
+        ShareTable table;
+        Log told;
+        LineReader list(std::make_unique<testing::MemorySource>(bytes, 64, failAfter));
+        const EarlierListResult result =
+            readEarlierList(list, table, [&]() -> BlockPipeline& { return pipeline; }, blockReads, &told);
+        EXPECT_EQ(result.readOk, failAfter == std::string::npos);
+        EXPECT_EQ(told.reads, expected.reads);
+      }
     }
   }
 }
