@@ -340,6 +340,13 @@ void ListCheck::endLine() {
   const std::size_t ctrlZColumn = std::exchange(ctrlZColumn_, 0);
   std::vector<std::string> firstReadFindings = std::move(firstReadFindings_);
   firstReadFindings_.clear();
+  if (reads > 1 || nulColumn != 0 || ctrlZColumn != 0 || !firstReadFindings.empty()) {
+    ++linesWithFindings_;
+    if (list_ == List::kEarlier) {
+      if (linesWithReadFindings_.size() <= line_) linesWithReadFindings_.resize(line_ + 1);
+      linesWithReadFindings_[line_] = true;
+    }
+  }
   auto emit = [this](std::string text) {
     if (list_ == List::kEarlier) {
       hold({line_, std::move(text)});
@@ -527,17 +534,22 @@ bool ListCheck::isLaterPart(std::size_t slot) const {
 }
 
 void ListCheck::addRepeatedCodes(std::span<const CodeIndex::RepeatedCode> repeats, const ShareTable& table) {
+  // The last line's findings first, so that its repeated code is not
+  // counted as a line of its own.
+  endLine();
   for (const CodeIndex::RepeatedCode& repeat : repeats) {
     if (isLaterPart(repeat.slot)) continue;
     const char* code = table[repeat.slot].code;
     // A blank line's code is its line end; its own finding says what it is.
     if (std::strcmp(code, "\n") == 0) continue;
+    const std::size_t line = lineOfSlot(repeat.slot);
+    if (line >= linesWithReadFindings_.size() || !linesWithReadFindings_[line]) ++linesWithFindings_;
     if (repeated_.size() == kMaxFindings) {
       ++repeatedBeyond_;
       continue;
     }
     const std::string first = std::to_string(lineOfSlot(repeat.firstSlot));
-    repeated_.push_back({lineOfSlot(repeat.slot),
+    repeated_.push_back({line,
                          "code " + codeText(code) + " is also on line " + first + "; only line " + first + " is matched"});
   }
 }

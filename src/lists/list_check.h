@@ -60,6 +60,10 @@ class ListCheck final : public ReadObserver {
   // count of those beyond kMaxFindings. Later calls do nothing.
   void finish();
 
+  // The number of lines with one finding or more, those beyond
+  // kMaxFindings included, once finish() has been called.
+  std::size_t linesWithFindings() const { return linesWithFindings_; }
+
  private:
   struct Finding {
     std::size_t line;
@@ -136,6 +140,11 @@ class ListCheck final : public ReadObserver {
   std::vector<Finding> repeated_;
   std::size_t repeatedBeyond_ = 0;
 
+  // The lines with findings so far; for the earlier list also which lines
+  // have findings of their reads, so that a repeated code counts only a
+  // line that has none.
+  std::size_t linesWithFindings_ = 0;
+  std::vector<bool> linesWithReadFindings_;
   std::size_t written_ = 0;
   std::size_t notWritten_ = 0;
   bool finished_ = false;

@@ -1,23 +1,23 @@
-// Wiring the checks of --check to the run's lists.
+// Wiring the checks of --check, or the count of lines for its hint, to the
+// run's lists.
 #include "run/list_findings.h"
 
 namespace tollvane {
 
-ListFindings::ListFindings(bool enabled, ByteSink& errors, const char* earlierPath, const char* laterPath) {
-  if (!enabled) return;
-  earlier_.emplace(ListCheck::List::kEarlier, errors, earlierPath);
-  later_.emplace(ListCheck::List::kLater, errors, laterPath);
-}
+ListFindings::ListFindings(bool written, ByteSink& errors, const char* earlierPath, const char* laterPath)
+    : earlier_(ListCheck::List::kEarlier, written, errors, earlierPath),
+      later_(ListCheck::List::kLater, written, errors, laterPath) {}
 
 void ListFindings::earlierListRead(const ShareTable& table) {
-  if (!earlier_) return;
-  earlier_->check.addRepeatedCodes(repeats_, table);
-  earlier_->check.finish();
+  earlier_.check.addRepeatedCodes(repeats_, table);
+  earlier_.check.finish();
   repeats_ = {};
+  earlierRead_ = true;
 }
 
 void ListFindings::laterListRead() {
-  if (later_) later_->check.finish();
+  later_.check.finish();
+  laterRead_ = true;
 }
 
 }  // namespace tollvane

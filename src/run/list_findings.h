@@ -1,15 +1,16 @@
 // The findings of --check for the run's two lists: a ListCheck on each list's
-// reads, its findings written by a FindingLog. Each check is told of the
-// reads of each block of its list as the block is committed. Those of the
-// earlier list are written once it has been read and its codes indexed;
-// those of the later list as the walk writes its blocks, so that a walk
-// that stops at a block has the findings of the blocks before it (and of
-// the block it stopped at, at most), on any number of workers. A run that
-// ends early writes the findings of the reads told so far when this goes.
-// Without --check nothing is watched and nothing is written.
+// reads, its findings written by a FindingLog, or without --check only
+// counted by line. Each check is told of the reads of each block of its list
+// as the block is committed. Those of the earlier list are written once it
+// has been read and its codes indexed; those of the later list as the walk
+// writes its blocks, so that a walk that stops at a block has the findings
+// of the blocks before it (and of the block it stopped at, at most), on any
+// number of workers. A run that ends early writes the findings of the reads
+// told so far when this goes.
 #pragma once
 
-#include <optional>
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "lists/code_index.h"
@@ -23,37 +24,50 @@ namespace tollvane {
 
 class ListFindings {
  public:
-  // Checks the lists when `enabled`, writing to `errors`. The paths are the
-  // lists' arguments as given; they and `errors` must outlive this.
-  ListFindings(bool enabled, ByteSink& errors, const char* earlierPath, const char* laterPath);
+  // Checks the lists, writing their findings to `errors` when `written`
+  // (--check); otherwise only the lines with findings are counted, for the
+  // hint that --check would list them. The paths are the lists' arguments
+  // as given; they and `errors` must outlive this.
+  ListFindings(bool written, ByteSink& errors, const char* earlierPath, const char* laterPath);
 
-  // The check of the earlier list, to be told of its reads in order; null
-  // without --check.
-  ReadObserver* earlierCheck() { return earlier_ ? &earlier_->check : nullptr; }
-  // Where the code index of the earlier list puts the slots it leaves out:
-  // null without --check, so that the index collects nothing.
-  std::vector<CodeIndex::RepeatedCode>* repeatedCodes() { return earlier_ ? &repeats_ : nullptr; }
+  // The check of the earlier list, to be told of its reads in order.
+  ReadObserver* earlierCheck() { return &earlier_.check; }
+  // Where the code index of the earlier list puts the slots it leaves out.
+  std::vector<CodeIndex::RepeatedCode>* repeatedCodes() { return &repeats_; }
   // After the earlier list has been read and indexed: writes its findings.
   void earlierListRead(const ShareTable& table);
 
-  // The check of the later list, to be told of its reads in order; null
-  // without --check.
-  ReadObserver* laterCheck() { return later_ ? &later_->check : nullptr; }
+  // The check of the later list, to be told of its reads in order.
+  ReadObserver* laterCheck() { return &later_.check; }
   // After the last line of the later list: writes what is left of its
   // findings.
   void laterListRead();
 
+  // The lines with findings of each list that has been read to its end, in
+  // order: 0 for one that has not.
+  std::size_t earlierLinesWithFindings() const { return earlierRead_ ? earlier_.check.linesWithFindings() : 0; }
+  std::size_t laterLinesWithFindings() const { return laterRead_ ? later_.check.linesWithFindings() : 0; }
+
  private:
-  // A check and the log it writes to.
+  // Findings that are not written.
+  struct Unwritten final : FindingSink {
+    void finding(std::size_t, std::string_view) override {}
+    void moreFindings(std::size_t) override {}
+  };
+  // A check and where its findings go.
   struct Checked {
-    Checked(ListCheck::List list, ByteSink& errors, const char* path) : log(errors, path), check(list, log) {}
+    Checked(ListCheck::List list, bool written, ByteSink& errors, const char* path)
+        : log(errors, path), check(list, written ? static_cast<FindingSink&>(log) : unwritten) {}
     FindingLog log;
+    Unwritten unwritten;
     ListCheck check;
   };
 
-  std::optional<Checked> earlier_;
-  std::optional<Checked> later_;
+  Checked earlier_;
+  Checked later_;
   std::vector<CodeIndex::RepeatedCode> repeats_;
+  bool earlierRead_ = false;
+  bool laterRead_ = false;
 };
 
 }  // namespace tollvane

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lists/code_index.h"
@@ -89,6 +90,18 @@ void hint(ByteSink& errors, std::initializer_list<std::string_view> pieces) {
   }
 }
 
+// Whether standard error writes to the file that one of `paths` names: a
+// hint there would change a list.
+bool errorsGoToOneOf(FileSystem& files, std::span<const char* const> paths) {
+  const std::optional<FileId> error = standardStreamFiles().error;
+  if (!error) return false;
+  for (const char* path : paths) {
+    FileId id{};
+    if (files.exists(path, &id) && id == *error) return true;
+  }
+  return false;
+}
+
 // A list's reader, null when the list could not be opened.
 std::unique_ptr<LineReader> readerOf(OpenedList& list) {
   if (!list.source) return nullptr;
@@ -132,9 +145,8 @@ class RunWorkers {
 // owned by locals, so every early return closes what is open; the caller
 // releases the table.
 int compareLists(const char* earlierPath, const char* laterPath, std::int32_t earlierDate,
-                 std::int32_t laterDate, const Options& options, ShareTable& table, FileSystem& files,
-                 TextWriter& console, ByteSink& errors) {
-  ListFindings findings(options.check, errors, earlierPath, laterPath);
+                 std::int32_t laterDate, const Options& options, ShareTable& table, ListFindings& findings,
+                 FileSystem& files, TextWriter& console) {
   RunWorkers workers;
   // TOLLVANE_BLOCK_LINES sets the lines of a block of either list, for tests
   // of the block boundaries; a block is never larger than by default, so
@@ -269,7 +281,9 @@ int checkAndCompare(const char* earlierPath, const char* laterPath, const Option
   const std::int32_t laterDate = listDate(laterPath);
   if (!(earlierDate < laterDate)) {
     console.print<"\nError: date %s must be a date before %s.\n">(earlierPath, laterPath);
-    for (const char* path : {earlierPath, laterPath}) {
+    const char* const named[] = {earlierPath, laterPath};
+    if (errorsGoToOneOf(files, named)) return kFailure;
+    for (const char* path : named) {
       if (!holdsDate(path)) hint(errors, {"tollvane: ", path, " holds no date (yyyymmdd or yyyy-mm-dd)"});
     }
     return kFailure;
@@ -294,7 +308,29 @@ int checkAndCompare(const char* earlierPath, const char* laterPath, const Option
   }
 
   ShareTable table;
-  return compareLists(earlierPath, laterPath, earlierDate, laterDate, options, table, files, console, errors);
+  ListFindings findings(options.check, errors, earlierPath, laterPath);
+  int status = kFailure;
+  try {
+    status = compareLists(earlierPath, laterPath, earlierDate, laterDate, options, table, findings, files, console);
+  } catch (const std::bad_alloc&) {
+    console.print<"Error: cannot allocate enough memory\n">();
+  }
+  // Without --check, a word that it would have something to say, after the
+  // run's last message; not into a list.
+  const std::optional<FileId> error = standardStreamFiles().error;
+  if (!options.check && !(error && (*error == lists[0] || *error == lists[1]))) {
+    const std::pair<const char*, std::size_t> counted[] = {{earlierPath, findings.earlierLinesWithFindings()},
+                                                           {laterPath, findings.laterLinesWithFindings()}};
+    for (const auto& [path, lines] : counted) {
+      if (lines == 0) continue;
+      char count[24];
+      const auto end = std::to_chars(count, count + sizeof count, lines).ptr;
+      const std::string_view digits(count, static_cast<std::size_t>(end - count));
+      hint(errors, {"tollvane: ", path, ": ", digits, lines == 1 ? " line" : " lines",
+                    " not read as they look; tollvane --check lists them"});
+    }
+  }
+  return status;
 }
 
 // The run once its options are known, printing its messages to `console`.
@@ -308,7 +344,7 @@ int runWith(const Options& options, FileSystem& files, TextWriter& console, Byte
         return kFailure;
       case Options::Action::kUsage:
         console.print<"\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\n\n">();
-        hint(errors, {"Try 'tollvane --help' for the options."});
+        if (!errorsGoToOneOf(files, options.operands)) hint(errors, {"Try 'tollvane --help' for the options."});
         return kFailure;
       default:
         break;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -89,6 +90,32 @@ void checkTextMode(std::string_view report, const char* name) {
     check(at > 0 && report[at - 1] == '\r', [&] { return std::string(name) + " has a line end without CR"; });
 }
 
+// Whether `errors` is nothing but the hints of lines not read as they look,
+// at most one for each list and in list order, each with a count from 1.
+bool onlyHints(std::string_view errors) {
+  std::size_t list = 0;
+  const char* const names[] = {kEarlierList, kLaterList};
+  while (!errors.empty()) {
+    for (; list < 2; ++list) {
+      const std::string begin = std::string("tollvane: ") + names[list] + ": ";
+      if (errors.starts_with(begin)) break;
+    }
+    if (list == 2) return false;
+    std::string_view rest = errors.substr(std::strlen("tollvane: ") + std::strlen(names[list]) + 2);
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    if (digits == 0 || rest[0] == '0') return false;
+    const std::string_view one = " line not read as they look; tollvane --check lists them\n";
+    const std::string_view more = " lines not read as they look; tollvane --check lists them\n";
+    const bool single = rest.substr(0, digits) == "1";
+    const std::string_view tail = single ? one : more;
+    if (!rest.substr(digits).starts_with(tail)) return false;
+    errors = rest.substr(digits + tail.size());
+    ++list;
+  }
+  return true;
+}
+
 void checkRun(std::string_view earlier, std::string_view later) {
   const ScratchDirectory& directory = scratch();
   writeFile(directory.file(kEarlierList), earlier);
@@ -106,7 +133,9 @@ void checkRun(std::string_view earlier, std::string_view later) {
     const char* const arguments[] = {kEarlierList, kLaterList};
     status = run(std::span<const char* const>(arguments), files, writer, errorSink);
   }
-  check(errors.empty(), [&] { return "standard error without --check: " + escaped(errors); });
+  // Without --check, standard error holds at most a hint for each list,
+  // in list order, that --check would find lines in it.
+  check(onlyHints(errors), [&] { return "standard error without --check: " + escaped(errors); });
   const std::string lists = "lists " + escaped(earlier) + " and " + escaped(later) + ": ";
   check(status == 0, [&] { return lists + "exit status " + std::to_string(status); });
   check(console == "File TOLLVANE.PRN created.\r\nFile tollvane.html created.\r\n",

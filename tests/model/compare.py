@@ -13,6 +13,7 @@ mismatching cases are copied below DIR.
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -63,6 +64,45 @@ def first_difference(what, expected, actual):
                                   escaped(expected[start:k + 60]), escaped(actual[start:k + 60])))
 
 
+HINT = re.compile(rb"^tollvane: .*: \d+ lines? not read as they look; tollvane --check lists them\n$", re.S)
+
+
+def hint_ranges(findings):
+    """For the standard error of a run with --check: each list it names, in
+    order, with the least and the most lines with findings that it can have:
+    the lines shown, and as many more as the findings not shown."""
+    order, lines, more = [], {}, {}
+    for line in findings.splitlines():
+        m = re.match(rb"^(.*): (\d+) more findings? not shown$", line)
+        if m:
+            more[m.group(1)] = int(m.group(2))
+            continue
+        m = re.match(rb"^(.*?):(\d+): ", line)
+        if not m:
+            continue
+        name = m.group(1)
+        if name not in lines:
+            order.append(name)
+            lines[name] = set()
+        lines[name].add(m.group(2))
+    return [(name, len(lines[name]), len(lines[name]) + more.get(name, 0)) for name in order]
+
+
+def hints_agree(hints, findings):
+    """Whether the hint lines name the lists that --check lists, in order,
+    each with a count of lines that its findings allow."""
+    ranges = hint_ranges(findings)
+    if len(hints) != len(ranges):
+        return False
+    for hint, (name, least, most) in zip(hints, ranges):
+        m = re.match(rb"^tollvane: (.*): (\d+) (lines?) not read", hint)
+        if not m or m.group(1) != name or not least <= int(m.group(2)) <= most:
+            return False
+        if (m.group(3) == b"line") != (int(m.group(2)) == 1):
+            return False
+    return True
+
+
 def read_or_none(path):
     try:
         with open(path, "rb") as f:
@@ -84,8 +124,19 @@ def run_case(binary, label, prepare, keep):
         except subprocess.TimeoutExpired:
             stdout, status, stderr = b"", "timeout", b""
         problems = []
-        if stderr != bytes(model.stderr):
-            problems.append("stderr: model %r, tool %r" % (bytes(model.stderr)[:200], stderr[:200]))
+        # The hints of lines not read as they look must name what --check,
+        # run on the same lists, lists; the other hints are the model's.
+        hints = [line for line in stderr.splitlines(keepends=True) if HINT.match(line)]
+        others = b"".join(line for line in stderr.splitlines(keepends=True) if not HINT.match(line))
+        if others != bytes(model.stderr):
+            problems.append("stderr: model %r, tool %r" % (bytes(model.stderr)[:200], others[:200]))
+        # A complete run has read both lists to their end: it names every
+        # list that --check finds lines in.
+        if hints or status == 0:
+            checked = subprocess.run([binary, "--check"] + args, cwd=directory, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=20).stderr
+            if not hints_agree(hints, checked):
+                problems.append("hints %r, but --check lists %r" % (b"".join(hints)[:300], checked[:300]))
         if status != model.status:
             problems.append("exit status: model %s, tool %s" % (model.status, status))
         for what, expected, actual in (

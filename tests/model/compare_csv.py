@@ -18,6 +18,7 @@ import decimal
 import io
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -107,7 +108,12 @@ def run_case(binary, seed):
                               capture_output=True, timeout=20)
         problems = []
         console = bytes(expected.stdout) + b"File %s created.\r\n" % CSV_NAME.encode()
-        if proc.returncode != 0 or proc.stdout != console or proc.stderr:
+        # Hints of lines not read as they look are the only text on standard
+        # error; compare.py holds them to what --check lists.
+        stray = [line for line in proc.stderr.splitlines(keepends=True)
+                 if not re.match(rb"^tollvane: .*: \d+ lines? not read as they look; tollvane --check lists them\n$",
+                                 line)]
+        if proc.returncode != 0 or proc.stdout != console or stray:
             problems.append(f"console {proc.stdout!r}, status {proc.returncode}, stderr {proc.stderr[:100]!r}")
         for name, report in ((b"TOLLVANE.PRN", expected.prn), (b"tollvane.html", expected.html)):
             with open(os.path.join(os.fsencode(directory), name), "rb") as f:

@@ -10,6 +10,7 @@
 #include "support/directory_file_system.h"
 #include "support/quote_lines.h"
 #include "support/run_in_process.h"
+#include "support/findings_hint.h"
 #include "support/run_tool.h"
 #include "support/scoped_environment.h"
 #include "support/small_lists.h"
@@ -68,7 +69,8 @@ std::vector<std::string> with(std::vector<std::string> arguments, const std::vec
 void expectFindings(const Lists& lists, const std::vector<std::string>& arguments, const std::string& errors,
                     const std::string& subdirectory = "") {
   const Outcome plain = runOn(lists, arguments, subdirectory);
-  EXPECT_EQ(plain.result.standardError, "");
+  // Without --check, a line for each list that it has something to say of.
+  EXPECT_EQ(plain.result.standardError, testing::hintsFor(errors));
   for (const auto& checked : {with({"--check"}, arguments), with(arguments, {"--check"})}) {
     const Outcome outcome = runOn(lists, checked, subdirectory);
     EXPECT_EQ(outcome.result.standardError, errors);
@@ -252,6 +254,40 @@ TEST(CheckOption, WritesTheFindingsOfTheLinesReadBeforeAReadError) {
     EXPECT_EQ(result.errors, check ? "20240315:1: blank line: read as an entry without code, name or price\n"
                                      "20240315:2: blank line: read as an entry with the name and price of line 1\n"
                                    : "");
+  }
+}
+
+// Without --check, each list read to its end that --check would find lines
+// in gets one line on standard error, after the run's last message.
+TEST(CheckOption, ItsHintNamesEachListReadToItsEndWithItsLines) {
+  const std::string hint = " not read as they look; tollvane --check lists them\n";
+  struct Case {
+    const char* name;
+    std::string earlier;
+    std::string later;
+    std::vector<std::string> arguments;
+    std::string console;
+    std::string hints;
+  };
+  const Case cases[] = {
+      {"no findings", testing::kSmallEarlier, testing::kSmallLater, kDates, kCreated, ""},
+      {"one line in the later list", testing::kSmallEarlier, testing::kSmallLater + "\r\n", kDates, kCreated,
+       "tollvane: 20240315: 1 line" + hint},
+      // A line with a short name and a repeated code counts once.
+      {"lines in both", testing::kSmallEarlier + "NSH       SHORT\r\n" + "\r\n", "\r\n\r\n" + testing::kSmallLater, kDates,
+       kCreated, "tollvane: 20240301: 2 lines" + hint + "tollvane: 20240315: 2 lines" + hint},
+      {"a failure after the earlier list is read", testing::kSmallEarlier + "\r\n", testing::kSmallLater,
+       {"--page=20240315", "20240301", "20240315"}, "Error: cannot create file 20240315\r\n",
+       "tollvane: 20240301: 1 line" + hint},
+      {"with --check, none", testing::kSmallEarlier, testing::kSmallLater + "\r\n",
+       {"--check", "20240301", "20240315"}, kCreated, "20240315:3: blank line: read as an entry with the name and "
+                                                      "price of line 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = runOn({c.earlier, c.later}, c.arguments);
+    EXPECT_EQ(outcome.result.standardOutput, c.console);
+    EXPECT_EQ(outcome.result.standardError, c.hints);
   }
 }
 

@@ -388,7 +388,9 @@ TEST(LaterListWalk, WritesTheBytesOfOneThreadWhateverTheWorkersAndBlocks) {
     const Outputs reference = runOn(layout, walkEnvironment(1, 0));
     ASSERT_EQ(reference.result.exitStatus, 0) << reference.result.standardOutput;
     ASSERT_EQ(reference.result.standardOutput, kAllCreated);
-    ASSERT_EQ(reference.result.standardError, "");
+    // The lists hold short and long lines and repeated codes: standard
+    // error has a hint for each list, the same on every run.
+    ASSERT_NE(reference.result.standardError.find("tollvane: 20240301: "), std::string::npos);
     expectListFacts(layout, reference);
     for (const std::size_t blockLines : {lists, std::size_t{0}}) {
       for (const unsigned threads : {1u, 2u, 4u}) {
@@ -398,7 +400,7 @@ TEST(LaterListWalk, WritesTheBytesOfOneThreadWhateverTheWorkersAndBlocks) {
         EXPECT_EQ(run.result.signal, 0);
         EXPECT_EQ(run.result.exitStatus, 0);
         EXPECT_EQ(run.result.standardOutput, reference.result.standardOutput);
-        EXPECT_EQ(run.result.standardError, "");
+        EXPECT_EQ(run.result.standardError, reference.result.standardError);
         for (std::size_t i = 0; i < std::size(kOutputs); ++i) EXPECT_TRUE(run.files[i] == reference.files[i]) << kOutputs[i];
       }
     }
@@ -442,6 +444,9 @@ TEST(LaterListWalk, ReadErrorLeavesTheRowsBeforeItWhateverTheWorkersAndBlocks) {
     const Outputs reference = runFailingAt(lists, failAfter, walkEnvironment(1, 0));
     EXPECT_EQ(reference.result.standardOutput, "Error: cannot read file " + kLaterName + "\r\n");
     EXPECT_EQ(reference.result.exitStatus, 1);
+    // Only the earlier list was read to its end: the hint names it alone.
+    EXPECT_TRUE(reference.result.standardError.starts_with("tollvane: " + kEarlierName + ": "));
+    EXPECT_EQ(reference.result.standardError.find(kLaterName), std::string::npos);
     // The row of every complete read, and no other.
     EXPECT_EQ(textReportRanks(reference.files[0]), ranksUpTo(complete));
     EXPECT_EQ(countOf(reference.files[1], "<TR><TH bgcolor=\"#00a0cf\">Name</TH><TH bgcolor=\"#00a0cf\">Rank</TH>"),
@@ -453,7 +458,7 @@ TEST(LaterListWalk, ReadErrorLeavesTheRowsBeforeItWhateverTheWorkersAndBlocks) {
         const Outputs run = runFailingAt(lists, failAfter, walkEnvironment(threads, blockLines));
         EXPECT_EQ(run.result.exitStatus, 1);
         EXPECT_EQ(run.result.standardOutput, reference.result.standardOutput);
-        EXPECT_EQ(run.result.standardError, "");
+        EXPECT_EQ(run.result.standardError, reference.result.standardError);
         for (std::size_t i = 0; i < std::size(kOutputs); ++i) EXPECT_TRUE(run.files[i] == reference.files[i]) << kOutputs[i];
       }
     }
