@@ -1,9 +1,9 @@
 // The findings of --check for one quote list: the lines that the tool reads
 // as designed but not as they look, each with what was found and how it was
-// read. The check is told of the list's reads in their order (the earlier
-// list's as they are made, the later list's as the walk writes each block's
-// rows) and runs the scan of each read on a copy of its own, so that the
-// rows need nothing of it; without --check a read pays one test for it.
+// read. The check is told of the list's reads in their order, each block's
+// as the block is committed, and runs the scan of each read on a copy of its
+// own, so that the rows need nothing of it. Without --check it only counts
+// the lines with findings, for the hint that --check would list them.
 #pragma once
 
 #include <cstddef>

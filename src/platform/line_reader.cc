@@ -66,7 +66,6 @@ std::size_t LineReader::readLines(std::size_t most, char* bytes, std::uint32_t& 
     const auto* nul = static_cast<const char*>(std::memchr(start, '\0', kept));
     const std::size_t length = nul != nullptr ? static_cast<std::size_t>(nul - start) : kept + 1;
     position_ += raw + 1;
-    if (observer_ != nullptr) [[unlikely]] observer_->onRead({text, kept + 1});
     used += static_cast<std::uint32_t>(kept + 1);
     ends[count] = used;
     textLengths[count++] = static_cast<std::uint8_t>(length);
@@ -112,7 +111,6 @@ ReadStatus LineReader::readLine() {
   textLength_ = std::strlen(line_);
   length_ = length;
   if (length == 0) return ReadStatus::kEnd;
-  if (observer_ != nullptr) [[unlikely]] observer_->onRead({line_, length});
   return ReadStatus::kLine;
 }
 

@@ -15,8 +15,8 @@ namespace tollvane {
 
 enum class ReadStatus { kLine, kEnd, kError };
 
-// Is told of every read that a LineReader delivers, in order: a reader's
-// own observer as each read is made.
+// Is told of the reads of a list, in order, each as LineReader::characters()
+// gives it: the check of --check.
 class ReadObserver {
  public:
   virtual ~ReadObserver() = default;
@@ -43,8 +43,8 @@ class LineReader {
   // known without a scan of the line just copied. It holds at most one
   // newline, as its last character.
   std::string_view text() const { return {line_, textLength_}; }
-  // Every character the last read delivered, NUL bytes included, as its
-  // observer is told of them.
+  // Every character the last read delivered, NUL bytes included. Its "\n",
+  // when it has one, is its last character.
   std::string_view characters() const { return {line_, length_}; }
 
   // Reads whole lines of the usual kind that the buffer holds from the next
@@ -58,9 +58,6 @@ class LineReader {
   std::size_t readLines(std::size_t most, char* bytes, std::uint32_t& used, std::uint32_t* ends,
                         std::uint8_t* textLengths);
 
-  // Tells `observer` of every later read that returns kLine; null tells
-  // nobody. The observer must outlive the reader or be replaced first.
-  void setObserver(ReadObserver* observer) { observer_ = observer; }
 
  private:
   static constexpr int kEndOfStream = -1;
@@ -82,7 +79,6 @@ class LineReader {
   char line_[kLineBufferSize] = {};
   std::size_t textLength_ = 0;
   std::size_t length_ = 0;
-  ReadObserver* observer_ = nullptr;
 };
 
 }  // namespace tollvane

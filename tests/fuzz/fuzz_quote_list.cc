@@ -185,8 +185,7 @@ std::vector<ModelSlot> checkEarlierList(std::string_view list, unsigned selector
   CollectedFindings findings;
   ListCheck listCheck(ListCheck::List::kEarlier, findings);
   const std::unique_ptr<LineReader> reader = readerOf(list, selector);
-  reader->setObserver(&listCheck);
-  const EarlierListResult result = readEarlierList(*reader, table);
+  const EarlierListResult result = readEarlierList(*reader, table, {}, kEarlierBlockReads, &listCheck);
   check(result.readOk && result.entryCount == reads.size(), [&] {
     return "earlier list: " + std::to_string(result.entryCount) + " entries, expected " +
            std::to_string(reads.size());
@@ -335,8 +334,7 @@ void checkLaterList(std::string_view list, unsigned selector, const std::vector<
   CollectedFindings findings;
   ListCheck listCheck(ListCheck::List::kLater, findings);
   const std::unique_ptr<LineReader> reader = readerOf(list, selector);
-  reader->setObserver(&listCheck);
-  testing::LaterListReader walk(*reader);
+  testing::LaterListReader walk(*reader, &listCheck);
   ModelSlot line{};
   // The model's slot 0 after each read.
   std::vector<ModelSlot> rows;

@@ -43,8 +43,7 @@ std::vector<std::string> earlierFindings(const std::string& bytes, std::size_t c
   ListCheck check(List::kEarlier, sink);
   ShareTable table;
   LineReader reader(std::make_unique<testing::MemorySource>(bytes, chunk));
-  reader.setObserver(&check);
-  const EarlierListResult earlier = readEarlierList(reader, table);
+  const EarlierListResult earlier = readEarlierList(reader, table, {}, kEarlierBlockReads, &check);
   EXPECT_TRUE(earlier.readOk);
   std::vector<CodeIndex::RepeatedCode> repeats;
   CodeIndex index(earlier.entryCount);
@@ -59,8 +58,7 @@ std::vector<std::string> laterFindings(const std::string& bytes, std::size_t chu
   CollectedFindings sink;
   ListCheck check(List::kLater, sink);
   LineReader reader(std::make_unique<testing::MemorySource>(bytes, chunk));
-  reader.setObserver(&check);
-  LaterListReader later(reader);
+  LaterListReader later(reader, &check);
   while (later.readLine() == ReadStatus::kLine) {
   }
   check.finish();
@@ -472,7 +470,6 @@ TEST(ListCheck, QuotesWhatTheWalkLeavesInSlotZero) {
     CollectedFindings sink;
     ListCheck check(List::kLater, sink);
     LineReader reader(std::make_unique<testing::MemorySource>(list, 4096));
-    reader.setObserver(&check);
     struct Row {
       std::string code;
       std::string name;
@@ -480,7 +477,7 @@ TEST(ListCheck, QuotesWhatTheWalkLeavesInSlotZero) {
     };
     std::vector<Row> rows;
     {
-      LaterListReader later(reader);
+      LaterListReader later(reader, &check);
       while (later.readLine() == ReadStatus::kLine) {
         rows.push_back({later.line().code, later.line().name, later.line().price});
       }

@@ -14,36 +14,25 @@ namespace {
 
 using testing::MemorySource;
 
-// Records what a reader tells its observer.
-struct ReadLog final : ReadObserver {
-  void onRead(std::string_view characters) override { reads.emplace_back(characters); }
-  std::vector<std::string> reads;
-};
-
 // Every read of `bytes` until the end, each as the C string the line buffer
 // holds, read in chunks of `chunk` bytes; each read's text() is checked
-// against that C string, and what the observer was told against both.
+// against that C string, and its characters() against both.
 std::vector<std::string> readAll(const std::string& bytes, std::size_t chunk) {
   LineReader reader(std::make_unique<MemorySource>(bytes, chunk));
-  ReadLog log;
-  reader.setObserver(&log);
   std::vector<std::string> lines;
   for (;;) {
     ReadStatus status = reader.readLine();
     if (status != ReadStatus::kLine) {
       EXPECT_EQ(status, ReadStatus::kEnd);
-      EXPECT_EQ(log.reads.size(), lines.size()) << "the end is no read";
       return lines;
     }
     // The text is the C string, without a scan for its end.
     EXPECT_EQ(reader.text(), std::string_view(reader.line()));
     lines.emplace_back(reader.line());
-    // The observer is told of each read as it is made, NUL bytes included.
-    EXPECT_EQ(log.reads.size(), lines.size());
-    if (log.reads.size() != lines.size()) continue;
-    const std::string& told = log.reads.back();
-    EXPECT_EQ(told.substr(0, told.find('\0')), lines.back());
-    EXPECT_LE(told.size(), LineReader::kLineBufferSize - 1);
+    // The characters are all of the read, NUL bytes included.
+    const std::string_view characters = reader.characters();
+    EXPECT_EQ(characters.substr(0, characters.find('\0')), lines.back());
+    EXPECT_LE(characters.size(), LineReader::kLineBufferSize - 1);
   }
 }
 
@@ -104,7 +93,7 @@ TEST(LineReader, CountsNulBytesAmongThe127Characters) {
   EXPECT_EQ(reads[1], "");
 }
 
-TEST(LineReader, TellsTheObserverEveryCharacterOfARead) {
+TEST(LineReader, KeepsEveryCharacterOfARead) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -129,11 +118,9 @@ TEST(LineReader, TellsTheObserverEveryCharacterOfARead) {
         told.push_back("line\n");
       }
       LineReader reader(std::make_unique<MemorySource>(bytes, quick ? 4096 : 1));
-      ReadLog log;
-      reader.setObserver(&log);
-      while (reader.readLine() == ReadStatus::kLine) {
-      }
-      EXPECT_EQ(log.reads, told);
+      std::vector<std::string> reads;
+      while (reader.readLine() == ReadStatus::kLine) reads.emplace_back(reader.characters());
+      EXPECT_EQ(reads, told);
     }
   }
 }

@@ -39,16 +39,12 @@ TEST(ReadBlock, KeepsEachReadsTextUntilFullOrTheEndOrAnError) {
   EXPECT_EQ(big[1], "B\n");
 }
 
-// The reads of a block are those that readLine() makes a byte at a time,
-// and the observer is told of the same reads, wherever the reader's buffer
-// and the blocks begin and end: lines read straight into the block share
-// the fills with lines that take the slow path (long ones, a CR LF split by
-// a refill, a Ctrl-Z at the end).
+// The reads of a block, their texts and their characters, are those that
+// readLine() makes a byte at a time, wherever the reader's buffer and the
+// blocks begin and end: lines read straight into the block share the fills
+// with lines that take the slow path (long ones, a CR LF split by a refill,
+// a Ctrl-Z at the end).
 TEST(ReadBlock, HoldsTheReadsThatReadLineMakesByteByByte) {
-  struct Log final : ReadObserver {
-    void onRead(std::string_view characters) override { reads.emplace_back(characters); }
-    std::vector<std::string> reads;
-  };
   std::string bytes;
   for (int i = 0; i < 3000; ++i) {
     bytes += "C" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), ' ');
@@ -61,27 +57,31 @@ TEST(ReadBlock, HoldsTheReadsThatReadLineMakesByteByByte) {
   // Delivered a byte at a time, every read takes the reader's slow path,
   // which looks at each byte.
   LineReader one(std::make_unique<testing::MemorySource>(bytes, 1));
-  Log oneLog;
-  one.setObserver(&oneLog);
   std::vector<std::string> expected;
-  while (one.readLine() == ReadStatus::kLine) expected.emplace_back(one.text());
+  std::vector<std::string> expectedCharacters;
+  while (one.readLine() == ReadStatus::kLine) {
+    expected.emplace_back(one.text());
+    expectedCharacters.emplace_back(one.characters());
+  }
   for (const std::size_t chunk : {std::size_t{1}, std::size_t{1000}, std::size_t{65536}}) {
     for (const std::size_t capacity : {std::size_t{1}, std::size_t{3}, std::size_t{2048}}) {
       SCOPED_TRACE("chunk " + std::to_string(chunk) + ", capacity " + std::to_string(capacity));
 
       LineReader list(std::make_unique<testing::MemorySource>(bytes, chunk));
-      Log log;
-      list.setObserver(&log);
       ReadBlock block(capacity);
       std::vector<std::string> got;
+      std::vector<std::string> gotCharacters;
       ReadStatus status = ReadStatus::kLine;
       while (status == ReadStatus::kLine) {
         status = block.fill(list);
-        for (std::size_t i = 0; i < block.size(); ++i) got.emplace_back(block[i]);
+        for (std::size_t i = 0; i < block.size(); ++i) {
+          got.emplace_back(block[i]);
+          gotCharacters.emplace_back(block.characters(i));
+        }
       }
       EXPECT_EQ(status, ReadStatus::kEnd);
       EXPECT_EQ(got, expected);
-      EXPECT_EQ(log.reads, oneLog.reads);
+      EXPECT_EQ(gotCharacters, expectedCharacters);
     }
   }
 }

@@ -174,8 +174,8 @@ TEST(EarlierList, ReportsAReadError) {
   }
 }
 
-// The check is told of every read as the reader delivers it, NUL bytes
-// and all, in list order, whatever the workers and the blocks; after a read
+// The check is told of every read as the reader delivers it, all its
+// characters, in list order, whatever the workers and the blocks; after a read
 // that fails, of those before it.
 TEST(EarlierList, TellsTheCheckOfEveryReadInOrder) {
   struct Log final : ReadObserver {
@@ -191,9 +191,7 @@ TEST(EarlierList, TellsTheCheckOfEveryReadInOrder) {
     Log expected;
     {
       LineReader list(std::make_unique<testing::MemorySource>(bytes, 64, failAfter));
-      list.setObserver(&expected);
-      while (list.readLine() == ReadStatus::kLine) {
-      }
+      while (list.readLine() == ReadStatus::kLine) expected.onRead(list.characters());
     }
     for (const unsigned threads : {1u, 4u}) {
       for (const std::size_t blockReads : {std::size_t{1}, std::size_t{7}, kEarlierBlockReads}) {

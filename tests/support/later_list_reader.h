@@ -11,14 +11,17 @@ namespace tollvane::testing {
 
 class LaterListReader {
  public:
-  // `list` must outlive the reader.
-  explicit LaterListReader(LineReader& list) : list_(list) {}
+  // `list` and `check` (told of every read, when given) must outlive the
+  // reader.
+  explicit LaterListReader(LineReader& list, ReadObserver* check = nullptr) : list_(list), check_(check) {}
 
   // Reads and scans the next line. Returns kLine, or kEnd / kError, which
   // leave line() as it was.
   ReadStatus readLine() {
     const ReadStatus status = list_.readLine();
-    if (status == ReadStatus::kLine) scanLaterLine(list_.text(), line_);
+    if (status != ReadStatus::kLine) return status;
+    scanLaterLine(list_.text(), line_);
+    if (check_ != nullptr) check_->onRead(list_.characters());
     return status;
   }
 
@@ -27,6 +30,7 @@ class LaterListReader {
 
  private:
   LineReader& list_;
+  ReadObserver* check_;
   LaterLine line_{};
 };
 
