@@ -238,17 +238,24 @@ TEST(BlockPipeline, PassGoneWithoutFinishCommitsWhatWasHandedOn) {
 
 TEST(BlockPipeline, CommitsTheTwoPartsBesideEachOther) {
   // The second part of block 0 and the first part of block 1 each wait for
-  // the other to begin: they meet only if two workers commit at once.
+  // the other to begin: they meet only if two workers commit at once. Block
+  // 1 is made only once the second part of block 0 has begun, so that the
+  // worker that commits block 0 is not busy with block 1 first.
   BlockPipeline pipeline(4);
   if (pipeline.workers() < 2) GTEST_SKIP() << "no helper thread could be started";
   struct Meeting final : BlockPipeline::Stage {
-    void make(std::size_t) override {}
+    static bool waitFor(const std::atomic<int>& count, int value) {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (count.load() < value && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+      return count.load() >= value;
+    }
+    void make(std::size_t slot) override {
+      if (slot == 1) waitFor(arrived, 1);
+    }
     void commit(std::size_t slot, std::size_t part) override {
       if ((slot == 0 && part == 1) || (slot == 1 && part == 0)) {
         arrived.fetch_add(1);
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (arrived.load() < 2 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
-        if (arrived.load() < 2) met.store(false);
+        if (!waitFor(arrived, 2)) met.store(false);
       }
     }
     std::atomic<int> arrived{0};
