@@ -29,11 +29,28 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 
 #include "platform/worker_pool.h"
 
 namespace tollvane {
+
+// Adds the blocks of a pass, calling `addOne` until there are `count`, from
+// `have`; where memory runs short, with fewer, which only means less work in
+// flight. `addOne` adds nothing when it throws. Throws std::bad_alloc when
+// not even one block can be had.
+template <typename AddOne>
+void addBlocks(std::size_t have, std::size_t count, AddOne addOne) {
+  for (; have < count; ++have) {
+    try {
+      addOne();
+    } catch (const std::bad_alloc&) {
+      if (have == 0) throw;
+      return;
+    }
+  }
+}
 
 class BlockPipeline {
  public:

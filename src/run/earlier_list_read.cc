@@ -19,44 +19,39 @@ class EarlierBlocks final : public BlockPipeline::Stage {
  public:
   EarlierBlocks(ShareTable& table, std::size_t blockReads, ReadObserver* check)
       : table_(table), blockReads_(blockReads), check_(check) {
-    blocks_.emplace_back(blockReads_);
-    firstSlots_.push_back(1);
+    grow(1);
   }
-  // Adds blocks up to `count`. Where memory runs short the list keeps the
-  // blocks it has: fewer blocks only mean less reading ahead.
+  // Adds blocks up to `count`, fewer where memory runs short.
   void grow(std::size_t count) {
-    try {
-      firstSlots_.reserve(count);
-      while (blocks_.size() < count) {
-        blocks_.emplace_back(blockReads_);
-        firstSlots_.push_back(0);
-      }
-    } catch (const std::bad_alloc&) {
-    }
+    addBlocks(blocks_.size(), count, [&] { blocks_.push_back({ReadBlock(blockReads_), 1}); });
   }
   std::size_t size() const { return blocks_.size(); }
-  ReadBlock& operator[](std::size_t slot) { return blocks_[slot]; }
-  void setFirstSlot(std::size_t slot, std::size_t first) { firstSlots_[slot] = first; }
+  ReadBlock& operator[](std::size_t slot) { return blocks_[slot].reads; }
+  void setFirstSlot(std::size_t slot, std::size_t first) { blocks_[slot].firstSlot = first; }
 
   void make(std::size_t slot) override {
-    const ReadBlock& block = blocks_[slot];
-    for (std::size_t i = 0; i < block.size(); ++i) {
-      ShareRecord& entry = table_[firstSlots_[slot] + i];
-      scanAndTrimQuoteLine(block[i], entry.code, entry.name, entry.earlierPrice);
+    const Block& block = blocks_[slot];
+    for (std::size_t i = 0; i < block.reads.size(); ++i) {
+      ShareRecord& entry = table_[block.firstSlot + i];
+      scanAndTrimQuoteLine(block.reads[i], entry.code, entry.name, entry.earlierPrice);
     }
   }
   void commit(std::size_t slot, std::size_t) override {
     if (check_ == nullptr) return;
-    const ReadBlock& block = blocks_[slot];
-    for (std::size_t i = 0; i < block.size(); ++i) check_->onRead(block.characters(i));
+    const ReadBlock& reads = blocks_[slot].reads;
+    for (std::size_t i = 0; i < reads.size(); ++i) check_->onRead(reads.characters(i));
   }
 
  private:
+  struct Block {
+    ReadBlock reads;
+    std::size_t firstSlot;  // the slot of the first read
+  };
+
   ShareTable& table_;
   std::size_t blockReads_;
   ReadObserver* check_;
-  std::vector<ReadBlock> blocks_;
-  std::vector<std::size_t> firstSlots_;
+  std::vector<Block> blocks_;
 };
 
 }  // namespace

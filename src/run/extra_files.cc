@@ -62,21 +62,17 @@ class DroppedParts final : public BlockPipeline::Stage {
   DroppedParts(ExtraFiles& files, const ShareTable& table, const CodeIndex& index, std::size_t entryCount)
       : files_(files), table_(table), index_(index), entryCount_(entryCount) {}
 
-  // Makes room for up to `count` parts, at least one; where memory runs
-  // short, fewer parts only mean less of them made at once.
+  // Makes room for up to `count` parts, fewer where memory runs short.
   void prepare(std::size_t count) {
-    while (parts_.size() < count) {
+    addBlocks(0, count, [&] {
+      Part& part = parts_.emplace_back();
       try {
-        files_.prepare(parts_.emplace_back().rows, kSlots);
-      } catch (const std::bad_alloc&) {
-        // The part that failed, if it was added, goes; one whole part must
-        // be left.
-        if (parts_.size() > 0 && !parts_.back().ready) parts_.pop_back();
-        if (parts_.empty()) throw;
-        return;
+        files_.prepare(part.rows, kSlots);
+      } catch (...) {
+        parts_.pop_back();
+        throw;
       }
-      parts_.back().ready = true;
-    }
+    });
   }
   std::size_t size() const { return parts_.size(); }
   void setFirstSlot(std::size_t part, std::size_t first) { parts_[part].firstSlot = first; }
@@ -98,7 +94,6 @@ class DroppedParts final : public BlockPipeline::Stage {
   struct Part {
     ExtraRows rows;
     std::size_t firstSlot = 0;
-    bool ready = false;  // rows has its room
   };
   std::deque<Part> parts_;
 };

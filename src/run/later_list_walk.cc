@@ -55,18 +55,12 @@ LaterListWalk::LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutp
   const std::array<TextWriter*, 4> writers = {outputs_.textReport, outputs_.htmlReport, extra[0], extra[1]};
   for (std::size_t i = 0; i < writebacks_.size(); ++i) writebacks_[i].writer = writers[i];
   // Two blocks for each worker: one being made while the other waits to be
-  // written or is being filled. One block is enough for the walk, so where
-  // memory runs short it goes on with the blocks it has got.
-  for (unsigned i = 0; i < 2 * pipeline_.workers(); ++i) {
-    try {
-      auto block = std::make_unique<Block>(blockLines_, outputs_.textReport != nullptr);
-      outputs_.extraFiles.prepare(block->extra, blockLines_);
-      blocks_.push_back(std::move(block));
-    } catch (const std::bad_alloc&) {
-      if (blocks_.empty()) throw;
-      break;
-    }
-  }
+  // written or is being filled.
+  addBlocks(0, 2 * pipeline_.workers(), [&] {
+    auto block = std::make_unique<Block>(blockLines_, outputs_.textReport != nullptr);
+    outputs_.extraFiles.prepare(block->extra, blockLines_);
+    blocks_.push_back(std::move(block));
+  });
 }
 
 LaterListWalk::~LaterListWalk() = default;

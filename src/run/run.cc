@@ -239,8 +239,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
 
   {
     const WalkOutputs walkOutputs{textReport ? &*textReport : nullptr, htmlReport ? &*htmlReport : nullptr,
-                                  extraFiles,  earlierDate,
-                                  laterDate,   findings.laterCheck()};
+                                  extraFiles, earlierDate, laterDate, findings.laterCheck()};
     LaterListWalk walk(table, *index, walkOutputs, pipeline, walkBlockLines);
     if (walk.walk(*laterList) == ReadStatus::kError) {
       console.print<"Error: cannot read file %s\n">(laterPath);
@@ -297,14 +296,14 @@ int checkAndCompare(const char* earlierPath, const char* laterPath, const Option
       return kFailure;
     }
   }
-  // The findings of --check must not be written into a list as it is read.
-  if (options.check) {
-    const std::optional<FileId> error = standardStreamFiles().error;
-    for (std::size_t i = 0; i < 2; ++i) {
-      if (error != lists[i]) continue;
-      console.print<"Error: standard error is the list %s\n">(i == 0 ? earlierPath : laterPath);
-      return kFailure;
-    }
+  // Nothing goes to standard error when it is a list: the findings of
+  // --check would be written into the list as it is read, and a hint would
+  // change it.
+  const std::optional<FileId> error = standardStreamFiles().error;
+  const bool errorsToAList = error == lists[0] || error == lists[1];
+  if (options.check && errorsToAList) {
+    console.print<"Error: standard error is the list %s\n">(error == lists[0] ? earlierPath : laterPath);
+    return kFailure;
   }
 
   ShareTable table;
@@ -316,9 +315,8 @@ int checkAndCompare(const char* earlierPath, const char* laterPath, const Option
     console.print<"Error: cannot allocate enough memory\n">();
   }
   // Without --check, a word that it would have something to say, after the
-  // run's last message; not into a list.
-  const std::optional<FileId> error = standardStreamFiles().error;
-  if (!options.check && !(error && (*error == lists[0] || *error == lists[1]))) {
+  // run's last message.
+  if (!options.check && !errorsToAList) {
     const std::pair<const char*, std::size_t> counted[] = {{earlierPath, findings.earlierLinesWithFindings()},
                                                            {laterPath, findings.laterLinesWithFindings()}};
     for (const auto& [path, lines] : counted) {

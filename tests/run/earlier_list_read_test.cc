@@ -137,12 +137,17 @@ TEST(EarlierList, ScansBlocksOnTheWorkersIntoTheSlotsOfOneThread) {
         ASSERT_TRUE(result.readOk);
         ASSERT_EQ(result.entryCount, expected.size() - 2);
         EXPECT_EQ(asked, threads == 0 || result.entryCount < blockReads ? 0 : 1);
+        // The table doubles from its first size, so it ends at the least
+        // such size that holds every slot, whatever the workers and blocks.
+        if (tableSize == 0) {
+          tableSize = ShareTable::kInitialSlots;
+          while (tableSize <= result.entryCount) tableSize *= 2;
+        }
+        EXPECT_EQ(table.size(), tableSize);
         for (std::size_t slot = 1; slot < expected.size(); ++slot) {
           ASSERT_EQ(std::memcmp(&table.slotGrowing(slot), &expected[slot], sizeof(ShareRecord)), 0)
               << "slot " << slot;
         }
-        if (tableSize == 0) tableSize = table.size();
-        EXPECT_EQ(table.size(), tableSize);
       }
     }
   }
