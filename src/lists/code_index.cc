@@ -82,9 +82,11 @@ std::size_t CodeIndex::homeOf(const Key& key) const {
 std::size_t CodeIndex::next(std::size_t bucket) const { return bucket + 1 == buckets_.size() ? 0 : bucket + 1; }
 
 CodeIndex::Insertion CodeIndex::insert(const Key& key, std::size_t home, std::size_t end, std::size_t slot,
-                                       double earlierPrice, std::size_t& holder) {
+                                       const ShareTable& table, std::size_t& holder) {
+  const std::string_view code = key.high == kLongCode ? table.indexedCode(slot) : std::string_view();
+  const double earlierPrice = table[slot].earlierPrice;
   std::size_t i = home;
-  while (buckets_[i].slot != 0 && !buckets_[i].holds(key)) {
+  while (buckets_[i].slot != 0 && !holds(buckets_[i], key, code, table)) {
     i = next(i);
     if (i == end) return Insertion::kPastEnd;
   }
@@ -134,7 +136,7 @@ void CodeIndex::addShare(const ShareTable& table, std::size_t share) {
   Ahead ahead[kAhead];
   const auto lookAhead = [&](std::size_t slot) {
     Ahead& next = ahead[slot % kAhead];
-    next.key = keyOf(table[slot].code);
+    next.key = keyOfSlot(table, slot);
     next.home = homeOf(next.key);
     if (next.home >= begin && next.home < end) __builtin_prefetch(&buckets_[next.home], 1);
   };
@@ -146,7 +148,7 @@ void CodeIndex::addShare(const ShareTable& table, std::size_t share) {
     std::size_t holder = 0;
     // The last share's probes may wrap round to the first bucket, which is
     // another share's.
-    switch (insert(key, home, end % buckets_.size() == 0 ? 0 : end, slot, table[slot].earlierPrice, holder)) {
+    switch (insert(key, home, end % buckets_.size() == 0 ? 0 : end, slot, table, holder)) {
       case Insertion::kInserted:
         break;
       case Insertion::kRepeated:
@@ -164,11 +166,11 @@ void CodeIndex::finishAdding(const ShareTable& table, std::vector<RepeatedCode>*
   for (const Share& share : shares_) putOff.insert(putOff.end(), share.putOff.begin(), share.putOff.end());
   std::sort(putOff.begin(), putOff.end());
   for (const std::size_t slot : putOff) {
-    const Key key = keyOf(table[slot].code);
+    const Key key = keyOfSlot(table, slot);
     std::size_t holder = 0;
     // No probe reaches its home again: the index is never full.
     const std::size_t home = homeOf(key);
-    if (insert(key, home, home, slot, table[slot].earlierPrice, holder) == Insertion::kRepeated) {
+    if (insert(key, home, home, slot, table, holder) == Insertion::kRepeated) {
       shares_[0].repeats.push_back({slot, holder});
     }
   }
@@ -182,6 +184,34 @@ void CodeIndex::finishAdding(const ShareTable& table, std::vector<RepeatedCode>*
 
 // Of a bucket that straddles two cache lines only the first is fetched.
 void CodeIndex::prefetch(const CodeField& code) const { __builtin_prefetch(&buckets_[homeOf(keyOf(code))]); }
+
+CodeIndex::Key CodeIndex::keyOf(std::string_view code) const {
+  if (code.size() <= kCodeWidth && code.find('\0') == std::string_view::npos) {
+    CodeField field{};
+    std::memcpy(field, code.data(), code.size());
+    return keyOf(field);
+  }
+  // Eight bytes at a time, the last word padded with zeros and the length
+  // mixed in, so that codes that differ only in trailing NULs differ.
+  std::uint64_t hash = avalanche(seed_ ^ code.size());
+  for (std::size_t i = 0; i < code.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, code.data() + i, std::min<std::size_t>(8, code.size() - i));
+    hash = avalanche(hash ^ word);
+  }
+  return {hash, kLongCode};
+}
+
+void CodeIndex::prefetch(std::string_view code) const { __builtin_prefetch(&buckets_[homeOf(keyOf(code))]); }
+
+CodeIndex::Match CodeIndex::find(std::string_view code, const ShareTable& table) const {
+  const Key key = keyOf(code);
+  for (std::size_t i = homeOf(key);; i = next(i)) {
+    const Bucket& bucket = buckets_[i];
+    if (bucket.slot == 0) return {0, 0};
+    if (holds(bucket, key, code, table)) return {bucket.slot, bucket.earlierPrice};
+  }
+}
 
 CodeIndex::Match CodeIndex::find(const CodeField& code) const {
   const Key key = keyOf(code);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "lists/share_table.h"
@@ -58,9 +59,21 @@ class CodeIndex {
   // slot 0 and price 0 when there is none.
   Match find(const CodeField& code) const;
 
+  // The first slot whose code, as table.indexedCode() gives it, equals
+  // `code`, of any length: for a delimited list, whose codes the index holds
+  // whole. `table` is the table the index was made of.
+  Match find(std::string_view code, const ShareTable& table) const;
+
+  // What find() gives for the code of slot `slot` of `table`, the table the
+  // index was made of.
+  Match findCodeOf(const ShareTable& table, std::size_t slot) const {
+    return table.hasFullTexts() ? find(table.indexedCode(slot), table) : find(table[slot].code);
+  }
+
   // Starts fetching the memory where find(code) begins. Work done between
   // the two overlaps the fetch, which for a long list is a cache miss.
   void prefetch(const CodeField& code) const;
+  void prefetch(std::string_view code) const;
 
   // The longest distance of an indexed code from its home bucket: the most
   // buckets a lookup of an indexed code reads beyond the first.
@@ -69,11 +82,14 @@ class CodeIndex {
  private:
   // A code up to its terminator, zero-padded; codes hold no NUL bytes, so
   // equal keys are equal codes. `low` holds bytes 0 to 7, `high` bytes 8
-  // and 9, so it is below 2^16.
+  // and 9, so it is below 2^16. A longer code of a delimited list, which is
+  // UTF-8 and so never holds the byte 0xFF, has a hash of its bytes in `low`
+  // and kLongCode in `high`; equal keys then need a look at the codes.
   struct Key {
     std::uint64_t low;
     std::uint64_t high;
   };
+  static constexpr std::uint64_t kLongCode = 0xFFFF;
 
   // A key's high word holds two bytes of the code, so a bucket takes 24
   // bytes rather than 32: a quarter less memory, and fewer pages to fetch
@@ -91,6 +107,15 @@ class CodeIndex {
 
 
   static Key keyOf(const CodeField& code);
+  Key keyOf(std::string_view code) const;
+  // The key of slot `slot`'s code.
+  Key keyOfSlot(const ShareTable& table, std::size_t slot) const {
+    return table.hasFullTexts() ? keyOf(table.indexedCode(slot)) : keyOf(table[slot].code);
+  }
+  // Whether `bucket` holds the code `code` whose key is `key`.
+  bool holds(const Bucket& bucket, const Key& key, std::string_view code, const ShareTable& table) const {
+    return bucket.holds(key) && (key.high != kLongCode || table.indexedCode(bucket.slot) == code);
+  }
   std::size_t homeOf(const Key& key) const;
   // The bucket after `bucket`, the first after the last.
   std::size_t next(std::size_t bucket) const;
@@ -99,7 +124,7 @@ class CodeIndex {
   // Inserts the key unless a bucket holds it already, whose slot is then
   // put into `holder`. A probe that would reach bucket `end` stops there
   // and inserts nothing: kPastEnd.
-  Insertion insert(const Key& key, std::size_t home, std::size_t end, std::size_t slot, double earlierPrice,
+  Insertion insert(const Key& key, std::size_t home, std::size_t end, std::size_t slot, const ShareTable& table,
                    std::size_t& holder);
 
   // What indexing a share leaves for finishAdding(): the slots it left out

@@ -11,6 +11,14 @@ bool beats(const SummaryLeader& candidate, const SummaryLeader& leader, bool (*b
   return candidate.found && (!leader.found || better(candidate, leader));
 }
 
+// Makes the row's candidate the leader. Its whole name is copied only now,
+// not for every row.
+void lead(SummaryLeader& leader, const SummaryLeader& candidate, const RankingRow& row) {
+  leader = candidate;
+  leader.delimited = row.delimited;
+  if (row.delimited) leader.fullName.assign(row.fullName);
+}
+
 bool morePlaces(const SummaryLeader& a, const SummaryLeader& b) { return a.places > b.places; }
 bool largerChange(const SummaryLeader& a, const SummaryLeader& b) { return a.change > b.change; }
 bool smallerChange(const SummaryLeader& a, const SummaryLeader& b) { return a.change < b.change; }
@@ -27,12 +35,12 @@ void ComparisonSummary::record(const RankingRow& row) {
   candidate.earlierRank = row.earlierRank;
   candidate.laterRank = row.laterRank;
   candidate.places = rankPlaces(row);
-  if (row.earlierRank > row.laterRank && beats(candidate, rise_, morePlaces)) rise_ = candidate;
-  if (row.earlierRank < row.laterRank && beats(candidate, fall_, morePlaces)) fall_ = candidate;
+  if (row.earlierRank > row.laterRank && beats(candidate, rise_, morePlaces)) lead(rise_, candidate, row);
+  if (row.earlierRank < row.laterRank && beats(candidate, fall_, morePlaces)) lead(fall_, candidate, row);
   if (!row.change) return;
   candidate.change = *row.change;
-  if (candidate.change > 0 && beats(candidate, gain_, largerChange)) gain_ = candidate;
-  if (candidate.change < 0 && beats(candidate, loss_, smallerChange)) loss_ = candidate;
+  if (candidate.change > 0 && beats(candidate, gain_, largerChange)) lead(gain_, candidate, row);
+  if (candidate.change < 0 && beats(candidate, loss_, smallerChange)) lead(loss_, candidate, row);
 }
 
 void ComparisonSummary::append(const ComparisonSummary& block) {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "lists/line_scan.h"
+#include "lists/list_text.h"
 #include "lists/ranking_row.h"
 
 namespace tollvane {
@@ -17,6 +19,11 @@ struct SummaryLeader {
   std::uint32_t laterRank = 0;
   std::uint32_t places = 0;  // rank moves
   double change = 0;         // price moves, in percent, before rounding
+  // A delimited line's whole name, which the page shows.
+  bool delimited = false;
+  std::string fullName;
+
+  ListText shownName() const { return delimited ? ListText{fullName, true} : ListText::ofField(name, kNameWidth); }
 };
 
 class ComparisonSummary {

@@ -15,7 +15,7 @@ namespace tollvane {
 // of its code; the index is asked only about the others, which saves a
 // far-away memory read for almost every slot.
 inline bool wasDropped(const ShareTable& table, const CodeIndex& index, std::size_t slot) {
-  return table.earlierRank(slot) == 0 && table.earlierRank(index.find(table[slot].code).slot) == 0;
+  return table.earlierRank(slot) == 0 && table.earlierRank(index.findCodeOf(table, slot).slot) == 0;
 }
 
 }  // namespace tollvane

@@ -26,15 +26,16 @@ struct LaterLine {
   CheckedText nameText() const { return {{name, nameLength}, nameHasNewline}; }
 };
 
-// Scans the read `text` over `line`, the line read before it: what a short
+// Scans the read `text` over `line` (its price with a decimal comma when
+// `decimalComma`), the line read before it: what a short
 // line does not reach keeps that line's bytes as they stood after its
 // trimming. Returns whether the read set every field, so that `line` no
 // longer holds anything of the line before.
-bool scanLaterLine(std::string_view text, LaterLine& line);
+bool scanLaterLine(std::string_view text, LaterLine& line, bool decimalComma = false);
 
 // The line that the reads of `block` leave, scanned one after another over
 // `before`. Only the reads after the last one that set every field are
 // scanned over the line before them, so this is mostly one scan.
-LaterLine laterLineAfter(const ReadBlock& block, const LaterLine& before);
+LaterLine laterLineAfter(const ReadBlock& block, const LaterLine& before, bool decimalComma = false);
 
 }  // namespace tollvane

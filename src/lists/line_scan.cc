@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/grouped_number.h"
 #include "platform/number_scan.h"
 
 namespace tollvane {
 
-bool scanQuoteLine(std::string_view line, char* code, char* name, double& price) {
+bool scanQuoteLine(std::string_view line, char* code, char* name, double& price, bool decimalComma) {
   const char* p = line.data();
   const char* end = p + line.size();
 
@@ -24,7 +25,7 @@ bool scanQuoteLine(std::string_view line, char* code, char* name, double& price)
   while (p != end && isWhiteSpace(*p)) ++p;
   double value = 0;
   const char* stop = nullptr;
-  if (!scanPrice(p, end, value, stop)) return false;
+  if (!(decimalComma ? scanDecimalCommaPrice(p, end, value, stop) : scanPrice(p, end, value, stop))) return false;
   price = value;
   return true;
 }
@@ -42,8 +43,9 @@ std::size_t trimFrom(char* field, std::size_t width, std::size_t length) {
 
 }  // namespace
 
-ScannedName scanAndTrimQuoteLine(std::string_view line, char* code, char* name, double& price) {
-  const bool priceRead = scanQuoteLine(line, code, name, price);
+ScannedName scanAndTrimQuoteLine(std::string_view line, char* code, char* name, double& price,
+                                 bool decimalComma) {
+  const bool priceRead = scanQuoteLine(line, code, name, price, decimalComma);
   // A field that the line filled holds no NUL, since the line holds none, so
   // its length is its width. Only a field that kept bytes of an earlier line
   // needs a search for its end.

@@ -19,8 +19,9 @@ inline constexpr std::size_t kNameWidth = 20;
 // white space and ends the scan when no number follows. Nothing the scan does
 // not reach is written: the rest of a short field and every field behind the
 // end keep their bytes. Nothing is terminated. Returns whether a price was
-// read.
-bool scanQuoteLine(std::string_view line, char* code, char* name, double& price);
+// read. With `decimalComma` the price has "," as its decimal mark and "."
+// between groups of three digits.
+bool scanQuoteLine(std::string_view line, char* code, char* name, double& price, bool decimalComma = false);
 
 // The name of a read as scanAndTrimQuoteLine leaves it: its length up to its
 // terminator, and whether it holds a newline (the line end of a short line,
@@ -36,6 +37,7 @@ struct ScannedName {
 // terminated and trimmed. Returns what became of the name, which the walk
 // over the later list hands on to its row (the earlier list needs none of
 // it).
-ScannedName scanAndTrimQuoteLine(std::string_view line, char* code, char* name, double& price);
+ScannedName scanAndTrimQuoteLine(std::string_view line, char* code, char* name, double& price,
+                                 bool decimalComma = false);
 
 }  // namespace tollvane

@@ -12,6 +12,8 @@
 #include <new>
 #include <utility>
 
+#include "lists/finding_text.h"
+#include "platform/grouped_number.h"
 #include "platform/number_scan.h"
 
 namespace tollvane {
@@ -22,50 +24,8 @@ constexpr std::size_t kReadCharacters = LineReader::kLineBufferSize - 1;
 // The columns of the code and the name; the price follows them.
 constexpr std::size_t kFieldColumns = kCodeWidth + kNameWidth;
 constexpr char kCtrlZ = 26;
-// A quoted text of more characters is cut behind them and marked "...".
-constexpr std::size_t kMaxQuoted = 20;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// `text` in double quotes, written as a C string literal would be: the
-// quote, the backslash and control characters as backslash escapes, and
-// every byte from 0x7F up as \xHH, since a terminal may not show the list's
-// code page.
-std::string quoted(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (const char c : text.substr(0, kMaxQuoted)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    }
-  }
-  out += '"';
-  if (text.size() > kMaxQuoted) out += "...";
-  return out;
-}
-
-// A code as it stands when it is all printable ASCII without blanks or
-// quotes, otherwise quoted.
-std::string codeText(std::string_view code) {
-  const bool plain = !code.empty() && std::all_of(code.begin(), code.end(), [](char c) {
-    return c > ' ' && c < 0x7F && c != '"' && c != '\\';
-  });
-  return plain ? std::string(code) : quoted(code);
-}
 
 // The shortest decimal text that reads back as `value`: in plain digits, as
 // prices are written, from 0.0001 up to below 10^15; with an exponent
@@ -258,7 +218,8 @@ std::string_view keptPart(const char* field, std::size_t from) {
 
 }  // namespace
 
-ListCheck::ListCheck(List list, FindingSink& sink) : list_(list), sink_(sink) {}
+ListCheck::ListCheck(List list, FindingSink& sink, bool decimalComma)
+    : list_(list), sink_(sink), decimalComma_(decimalComma) {}
 
 ListCheck::~ListCheck() {
   try {
@@ -288,7 +249,9 @@ void ListCheck::onRead(std::string_view characters) {
   lineCharacters_ += characters.size();
   lineEnded_ = !characters.empty() && characters.back() == '\n';
   lineGoesOn_ = characters.size() == kReadCharacters && !lineEnded_;
-  if (!goesOn) {
+  // The ordinary line's price may hold points, which a decimal comma makes
+  // worth a finding.
+  if (!goesOn && !decimalComma_) {
     if (const char* price = ordinaryLinePrice(characters)) {
       if (list_ == List::kLater) {
         scanFields(characters);
@@ -450,19 +413,26 @@ void ListCheck::takePrice(std::string_view text, bool report) {
   }
   const char* begin = text.data() + from;
   const char* end = text.data() + text.size();
-  if (const char* plainEnd = plainDecimalEnd(begin, end)) {
+  if (const char* plainEnd = decimalComma_ ? nullptr : plainDecimalEnd(begin, end)) {
     if (list_ == List::kLater) keepPriceText(begin, plainEnd);
     return;
   }
   double value = 0;
   const char* stop = nullptr;
-  if (!scanPrice(begin, end, value, stop)) {
+  if (!(decimalComma_ ? scanDecimalCommaPrice(begin, end, value, stop) : scanPrice(begin, end, value, stop))) {
     if (report) firstReadFindings_.push_back("price " + quoted(priceWord(text, from)) + " is not a number: " + readAs());
     return;
   }
   if (list_ == List::kLater) {
     price_ = value;
     priceTextSize_ = 0;
+  }
+  if (decimalComma_) {
+    if (report && end - stop >= 2 && stop[0] == '.' && isDigit(stop[1])) {
+      firstReadFindings_.push_back("price " + quoted(priceWord(text, from)) + " is read as " + numberText(value) +
+                                   " (a decimal point?)");
+    }
+    return;
   }
   if (!report || end - stop < 2 || stop[0] != ',' || !isDigit(stop[1])) return;
   // Three digits and another separator behind the comma: 1,234.50.

@@ -41,7 +41,8 @@ class ListCheck final : public ReadObserver {
   // The most findings of one list that are written; the rest are counted.
   static constexpr std::size_t kMaxFindings = 100;
 
-  ListCheck(List list, FindingSink& sink);
+  // With `decimalComma` the prices are read with a decimal comma.
+  ListCheck(List list, FindingSink& sink, bool decimalComma = false);
   // Finishes, unless finish() was called; a finding that gets no memory
   // then is dropped.
   ~ListCheck() override;
@@ -99,6 +100,7 @@ class ListCheck final : public ReadObserver {
 
   List list_;
   FindingSink& sink_;
+  bool decimalComma_;
 
   // The line being read: its number, its reads so far and their characters.
   std::size_t line_ = 0;

@@ -21,7 +21,10 @@ RankingRow makeRankingRow(std::uint32_t laterRank, const LaterLine& line, CodeIn
                     matched ? formatPriceText(match.earlierPrice) : NumberText(""),
                     formatChangeText(change),
                     RankText(laterRank),
-                    matched ? RankText(earlierRank) : RankText()};
+                    matched ? RankText(earlierRank) : RankText(),
+                    false,
+                    {},
+                    {}};
 }
 
 }  // namespace tollvane

@@ -5,9 +5,11 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "lists/code_index.h"
 #include "lists/later_line.h"
+#include "lists/list_text.h"
 #include "lists/number_text.h"
 #include "platform/text_template.h"
 
@@ -55,8 +57,17 @@ struct RankingRow {
   // The two ranks as text; the earlier one is empty on an unmatched row.
   RankText laterRankText;
   RankText earlierRankText;
+  // A delimited line's whole code and name in UTF-8, which the page and the
+  // CSV show; for a fixed-column line (not `delimited`) they show `code` and
+  // `name` converted from code page 850.
+  bool delimited = false;
+  std::string_view fullCode;
+  std::string_view fullName;
 
   bool matched() const { return earlierRank != 0; }
+  // The code and the name as the page and the CSV show them.
+  ListText shownCode() const { return delimited ? ListText{fullCode, true} : ListText::ofField(code, kCodeWidth); }
+  ListText shownName() const { return delimited ? ListText{fullName, true} : ListText{name.text, false}; }
 };
 
 // Makes the row of `line`, read as number `laterRank`, from its match

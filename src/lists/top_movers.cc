@@ -21,7 +21,8 @@ void TopMovers::Order::offer(std::int64_t key, const MoverEntry& entry) {
   ++count_;
 }
 
-void TopMovers::record(std::uint32_t laterRank, std::uint32_t earlierRank, std::string_view name) {
+void TopMovers::record(std::uint32_t laterRank, std::uint32_t earlierRank, std::string_view name,
+                       const ListText& fullName) {
   ++count_;
   const auto shift = static_cast<std::int32_t>(laterRank - earlierRank);
   const std::int64_t absKey = shiftMagnitude(shift);
@@ -29,7 +30,7 @@ void TopMovers::record(std::uint32_t laterRank, std::uint32_t earlierRank, std::
   const std::int64_t leftKey = -std::int64_t{shift};
   // Past the first lines of a long list almost no entry gets into any order.
   if (!abs_.takes(absKey) && !right_.takes(rightKey) && !left_.takes(leftKey)) return;
-  MoverEntry entry{shift, count_, {}};
+  MoverEntry entry{shift, count_, {}, fullName.utf8, std::string(fullName.bytes)};
   std::memcpy(entry.name, name.data(), std::min(name.size(), kNameWidth));
   abs_.offer(absKey, entry);
   right_.offer(rightKey, entry);

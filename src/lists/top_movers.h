@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "lists/list_text.h"
 
 #include "lists/line_scan.h"
 
@@ -21,6 +24,11 @@ struct MoverEntry {
   std::int32_t shift;
   std::size_t recording;
   char name[kNameWidth + 1];
+  // A delimited line's whole name, which the page shows.
+  bool delimited = false;
+  std::string fullName;
+
+  ListText shownName() const { return delimited ? ListText{fullName, true} : ListText::ofField(name, kNameWidth); }
 };
 
 // The number of places of a shift, whichever way it goes.
@@ -32,12 +40,15 @@ inline std::int64_t shiftMagnitude(std::int32_t shift) { return shift < 0 ? -std
 // - right: descending by the shift;
 // - left: ascending by the shift.
 // Entries are recorded one at a time in the walk; an entry that none of the
-// three orders takes is only counted. Nothing is allocated.
+// three orders takes is only counted. Nothing is allocated but the whole
+// names of delimited lines that an order takes.
 class TopMovers {
  public:
   // Records the entry of a matched line: the shift laterRank - earlierRank
-  // (in 32 bits, wrapping) and `name`, at most kNameWidth bytes.
-  void record(std::uint32_t laterRank, std::uint32_t earlierRank, std::string_view name);
+  // (in 32 bits, wrapping) and `name`, at most kNameWidth bytes, and for a
+  // delimited line its whole name `fullName` (UTF-8).
+  void record(std::uint32_t laterRank, std::uint32_t earlierRank, std::string_view name,
+              const ListText& fullName = {});
 
   // Records the entries of `block`, which were recorded after every entry
   // here, as if they had been recorded one by one. Of a block only its

@@ -17,6 +17,12 @@ constexpr std::array<bool, 256> kUnchangedInCsv = [] {
   for (std::size_t c = 0x20; c < 0x7F; ++c) table[c] = c != ',' && c != '"';
   return table;
 }();
+// In UTF-8 text, the bytes from 0x80 up too.
+constexpr std::array<bool, 256> kUtf8UnchangedInCsv = [] {
+  std::array<bool, 256> table = kUnchangedInCsv;
+  for (std::size_t c = 0x80; c < table.size(); ++c) table[c] = true;
+  return table;
+}();
 
 // A text field that begins with one of these would open as a formula in a
 // spreadsheet; it gets an apostrophe in front, which spreadsheets hide.
@@ -26,16 +32,20 @@ constexpr bool startsLikeAFormula(std::string_view bytes) {
   return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
 }
 
-std::size_t writeField(std::string_view bytes, bool formula, char* buffer) {
+std::size_t writeField(std::string_view bytes, bool utf8, bool formula, char* buffer) {
   bool quoted = false;
   for (const char c : bytes) quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
   char* out = buffer;
   if (quoted) *out++ = '"';
   if (formula) *out++ = '\'';
   for (const char c : bytes) {
-    const Utf8Sequence& utf8 = kCodePage850Utf8[static_cast<unsigned char>(c)];
-    std::memcpy(out, utf8.bytes, sizeof utf8.bytes);
-    out += utf8.size;
+    if (utf8) {
+      *out++ = c;
+    } else {
+      const Utf8Sequence& sequence = kCodePage850Utf8[static_cast<unsigned char>(c)];
+      std::memcpy(out, sequence.bytes, sizeof sequence.bytes);
+      out += sequence.size;
+    }
     if (c == '"') *out++ = '"';
   }
   if (quoted) *out++ = '"';
@@ -55,16 +65,17 @@ struct CsvPrice {
 
 }  // namespace
 
-CsvField csvField(const char* text, std::size_t width) {
-  const std::string_view bytes(text, strnlen(text, width));
+CsvField csvField(const ListText& text) {
+  const std::string_view bytes = text.bytes;
   if (startsLikeAFormula(bytes)) {
     CsvField field;
     field.unchanged = nullptr;
-    field.size = writeField(bytes, true, field.buffer);
+    field.size = writeField(bytes, text.utf8, true, field.buffer);
     return field;
   }
   return convertText<sizeof(CsvField::buffer)>(
-      bytes, kUnchangedInCsv, [](std::string_view plain, char* buffer) { return writeField(plain, false, buffer); });
+      bytes, text.utf8 ? kUtf8UnchangedInCsv : kUnchangedInCsv,
+      [&](std::string_view plain, char* buffer) { return writeField(plain, text.utf8, false, buffer); });
 }
 
 CsvReport::CsvReport(std::unique_ptr<ByteSink> sink) : out_(std::move(sink), kWriterOptions) {}
@@ -73,8 +84,8 @@ void CsvReport::writeHead() { out_.print<"rank,earlier_rank,code,name,price,earl
 
 void CsvReport::formatRow(TextWriter& out, const ExtraRow& line) {
   const RankingRow& row = line.row;
-  const CsvField codeField = csvField(row.code, kCodeWidth);
-  const CsvField nameField = csvField(row.name.text.data(), kNameWidth);
+  const CsvField codeField = csvField(row.shownCode());
+  const CsvField nameField = csvField(row.shownName());
   const CsvPrice price(row.laterPrice);
   if (!row.matched()) {
     out.print<"%s,,%s,%s,%s,,,new\n">(row.laterRankText.plain(), codeField.view(), nameField.view(), price.plain());
@@ -86,11 +97,11 @@ void CsvReport::formatRow(TextWriter& out, const ExtraRow& line) {
                                               change.plain());
 }
 
-void CsvReport::formatDropped(TextWriter& out, const ShareRecord& entry, std::uint32_t earlierRank) {
-  const CsvField codeField = csvField(entry.code, kCodeWidth);
-  const CsvField nameField = csvField(entry.name, kNameWidth);
-  out.print<",%u,%s,%s,,%s,,dropped\n">(earlierRank, codeField.view(), nameField.view(),
-                                        CsvPrice(entry.earlierPrice).plain());
+void CsvReport::formatDropped(TextWriter& out, const ListText& code, const ListText& name, double earlierPrice,
+                              std::uint32_t earlierRank) {
+  const CsvField codeField = csvField(code);
+  const CsvField nameField = csvField(name);
+  out.print<",%u,%s,%s,,%s,,dropped\n">(earlierRank, codeField.view(), nameField.view(), CsvPrice(earlierPrice).plain());
 }
 
 }  // namespace tollvane

@@ -10,24 +10,27 @@
 
 #include "platform/byte_stream.h"
 #include "platform/text_writer.h"
+#include "lists/delimited_line.h"
 #include "lists/line_scan.h"
-#include "reports/code_page_850.h"
+#include "lists/list_text.h"
+#include "platform/code_page_850.h"
 #include "reports/converted_text.h"
 #include "lists/share_table.h"
 #include "reports/extra_report.h"
 
 namespace tollvane {
 
-// A code or name as one CSV field: converted from code page 850 to UTF-8,
-// with an apostrophe in front when it begins with "=", "+", "-", "@", TAB or
+// A code or name as one CSV field: converted from code page 850 to UTF-8 (a
+// delimited list's is UTF-8 already), with an apostrophe in front when it begins with "=", "+", "-", "@", TAB or
 // CR (which a spreadsheet would take for a formula), and, when it holds a
 // comma, a double quote, CR or LF, put in double quotes with its double
 // quotes doubled. The buffer holds the two quotes and the apostrophe around
-// three bytes for each byte, and room for the fixed-size copies that fill it.
-using CsvField = ConvertedText<kNameWidth * kMaxUtf8PerByte + 3 + 4>;
+// the longest text that a field becomes: a delimited list's text of doubled
+// quotes, or three bytes for each byte of a fixed-column field; and room for
+// the fixed-size copies that fill it.
+using CsvField = ConvertedText<std::max(2 * kMaxFieldText, kNameWidth * kMaxUtf8PerByte) + 3 + 4>;
 
-// The field of `text`: its bytes up to a NUL, at most `width` of them.
-CsvField csvField(const char* text, std::size_t width);
+CsvField csvField(const ListText& text);
 
 class CsvReport final {
  public:
@@ -56,7 +59,8 @@ class CsvReport final {
   void append(TextWriter& rows) { out_.append(rows); }
   // Makes the line of an earlier-list line that no later-list line matched
   // into `rows`, as formatRow does; append() writes it.
-  static void formatDropped(TextWriter& rows, const ShareRecord& entry, std::uint32_t earlierRank);
+  static void formatDropped(TextWriter& rows, const ListText& code, const ListText& name, double earlierPrice,
+                            std::uint32_t earlierRank);
   bool close() { return out_.close(); }
 
   // The writer of the file.

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/fixed_decimal.h"
-#include "reports/code_page_850.h"
+#include "platform/code_page_850.h"
 #include "reports/page_script.h"
 #include "reports/page_style.h"
 #include "reports/point_number.h"
@@ -77,6 +77,15 @@ constexpr PageCharacter pageCharacterOf(unsigned char c) {
 // with one look-up and one fixed-size copy per byte.
 constexpr std::array<PageCharacter, 256> kPageCharacters = characterTable(pageCharacterOf);
 
+// The same for the bytes of UTF-8 text, whose bytes from 0x80 up stay as
+// they are.
+constexpr std::array<PageCharacter, 256> utf8Characters(const std::array<PageCharacter, 256>& characters) {
+  std::array<PageCharacter, 256> table = characters;
+  for (std::size_t c = 0x80; c < table.size(); ++c) table[c] = {{static_cast<char>(c)}, 1};
+  return table;
+}
+constexpr std::array<PageCharacter, 256> kUtf8PageCharacters = utf8Characters(kPageCharacters);
+
 // A row's class: the direction of the rank ("u" rose, "d" fell, "e" the
 // same) and then of the price ("u", "d", "e" or "n" when a price is NaN).
 // The style sheet draws the arrows and colours from it.
@@ -115,6 +124,7 @@ constexpr PageCharacter jsonCharacterOf(unsigned char c) {
 }
 
 constexpr std::array<PageCharacter, 256> kJsonCharacters = characterTable(jsonCharacterOf);
+constexpr std::array<PageCharacter, 256> kUtf8JsonCharacters = utf8Characters(kJsonCharacters);
 
 // The bytes that are their own text: printable ASCII but the markup
 // characters (page text) or but the quotation mark, the backslash and "<"
@@ -126,6 +136,13 @@ constexpr std::array<bool, 256> unchangedBytes(const std::array<PageCharacter, 2
 }
 constexpr std::array<bool, 256> kUnchangedInPage = unchangedBytes(kPageCharacters);
 constexpr std::array<bool, 256> kUnchangedInJson = unchangedBytes(kJsonCharacters);
+// In UTF-8 text, the bytes from 0x80 up too.
+constexpr std::array<bool, 256> utf8Unchanged(std::array<bool, 256> table) {
+  for (std::size_t c = 0x80; c < table.size(); ++c) table[c] = true;
+  return table;
+}
+constexpr std::array<bool, 256> kUtf8UnchangedInPage = utf8Unchanged(kUnchangedInPage);
+constexpr std::array<bool, 256> kUtf8UnchangedInJson = utf8Unchanged(kUnchangedInJson);
 
 // Writes the text of every byte of `bytes` from `characters` into `buffer`,
 // which has room for six bytes a byte and two more; returns the size.
@@ -155,13 +172,12 @@ class JsonRow {
   JsonRow& operator=(const JsonRow&) = delete;
 
   // A code or name as a JSON string.
-  void addText(std::string_view text) {
+  void addText(const ListText& text) {
     *end_++ = ',';
     *end_++ = '"';
-    end_ += convertBytes(text, kJsonCharacters, end_);
+    end_ += convertBytes(text.bytes, text.utf8 ? kUtf8JsonCharacters : kJsonCharacters, end_);
     *end_++ = '"';
   }
-  void addText(const char* field, std::size_t width) { addText(std::string_view(field, strnlen(field, width))); }
 
   // A number text as a JSON number where it fits, otherwise as a string
   // (its characters need no escape).
@@ -186,7 +202,7 @@ class JsonRow {
 
  private:
   static constexpr std::size_t kSize =
-      1 + 10 + 2 * (3 + kNameWidth * 6) + 3 * (3 + kFixedDecimalCapacity) + 3 + 1 + sizeof(PageCharacter);
+      1 + 10 + 2 * (3 + kMaxFieldText * 6) + 3 * (3 + kFixedDecimalCapacity) + 3 + 1 + sizeof(PageCharacter);
   // Written before it is read, so left uninitialised: one is made per row.
   char buffer_[kSize];
   char* end_ = buffer_;
@@ -198,8 +214,8 @@ class JsonRow {
 // direction of the price, 1 (up) or -1 (down).
 void addLaterRowData(const ExtraRow& line, JsonRow& json) {
   const RankingRow& row = line.row;
-  json.addText(row.code, kCodeWidth);
-  json.addText(row.name.text);
+  json.addText(row.shownCode());
+  json.addText(row.shownName());
   json.addNumber(line.price);
   if (!row.matched()) return;
   json.addNumber(line.earlierPrice);
@@ -220,16 +236,18 @@ void addLaterRowData(const ExtraRow& line, JsonRow& json) {
 
 }  // namespace
 
-PageText pageText(const char* text, std::size_t width) {
+PageText pageText(const ListText& text) {
+  const auto& characters = text.utf8 ? kUtf8PageCharacters : kPageCharacters;
   return convertText<sizeof(PageText::buffer)>(
-      std::string_view(text, strnlen(text, width)), kUnchangedInPage,
-      [](std::string_view bytes, char* buffer) { return convertBytes(bytes, kPageCharacters, buffer); });
+      text.bytes, text.utf8 ? kUtf8UnchangedInPage : kUnchangedInPage,
+      [&](std::string_view bytes, char* buffer) { return convertBytes(bytes, characters, buffer); });
 }
 
-JsonText jsonText(const char* text, std::size_t width) {
+JsonText jsonText(const ListText& text) {
+  const auto& characters = text.utf8 ? kUtf8JsonCharacters : kJsonCharacters;
   return convertText<sizeof(JsonText::buffer)>(
-      std::string_view(text, strnlen(text, width)), kUnchangedInJson,
-      [](std::string_view bytes, char* buffer) { return convertBytes(bytes, kJsonCharacters, buffer); });
+      text.bytes, text.utf8 ? kUtf8UnchangedInJson : kUnchangedInJson,
+      [&](std::string_view bytes, char* buffer) { return convertBytes(bytes, characters, buffer); });
 }
 
 PageReport::PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate, std::int32_t laterDate,
@@ -329,8 +347,8 @@ void PageReport::append(PageRows& rows, std::uint32_t rowsSoFar) {
 void PageReport::writeFirstRow(TextWriter& out, const ExtraRow& line) {
   const RankingRow& row = line.row;
   const std::uint32_t places = rankPlaces(row);
-  const PageText name = pageText(row.name.text.data(), kNameWidth);
-  const PageText codeText = pageText(row.code, kCodeWidth);
+  const PageText name = pageText(row.shownName());
+  const PageText codeText = pageText(row.shownCode());
   const NumberText price = line.price.text();
   if (!row.matched()) {
     out.print<"<tr class=n><td>%s<td>\u2013<td>new<td>%s<td>%s<td>%s<td>\u2013<td>\u2013\n">(
@@ -381,11 +399,12 @@ void PageReport::endData() {
   part_ = Part::kAfterData;
 }
 
-void PageReport::formatDropped(TextWriter& rows, const ShareRecord& entry, std::uint32_t earlierRank) {
+void PageReport::formatDropped(TextWriter& rows, const ListText& code, const ListText& name, double price,
+                               std::uint32_t earlierRank) {
   JsonRow json(RankText(earlierRank).plain().text);
-  json.addText(entry.code, kCodeWidth);
-  json.addText(entry.name, kNameWidth);
-  const NumberText earlierPrice = formatPriceText(entry.earlierPrice);
+  json.addText(code);
+  json.addText(name);
+  const NumberText earlierPrice = formatPriceText(price);
   json.addNumber(PointNumber(earlierPrice));
   rows.print<",\n%s">(CheckedText{json.finish()});
 }
@@ -433,7 +452,7 @@ void PageReport::writeMoversOrder(const char* heading, std::span<const MoverEntr
           "<table>\n<thead><tr><th scope=\"col\">Name</th><th scope=\"col\">Places</th>"
           "<th scope=\"col\"><span class=\"note\">Move</span></th></tr></thead>\n<tbody>\n">();
     }
-    const PageText name = pageText(entry.name, kNameWidth);
+    const PageText name = pageText(entry.shownName());
     const auto width = static_cast<unsigned>(static_cast<std::uint64_t>(places) * 100 / largest);
     // A rise is drawn up and green, a fall down and red, by the class.
     const char* direction = shift < 0 ? "u" : "d";
@@ -454,7 +473,7 @@ void PageReport::writeRankLeader(const char* label, const SummaryLeader& leader,
     out_.print<"<dt>%s<dd>none\n">(label);
     return;
   }
-  out_.print<"<dt>%s<dd>%s: %s %u places, from %u to %u\n">(label, pageText(leader.name, kNameWidth).view(), arrow,
+  out_.print<"<dt>%s<dd>%s: %s %u places, from %u to %u\n">(label, pageText(leader.shownName()).view(), arrow,
                                                             leader.places, leader.earlierRank, leader.laterRank);
 }
 
@@ -467,7 +486,7 @@ void PageReport::writeChangeLeader(const char* label, const SummaryLeader& leade
   const char* arrow = leader.change > 0 ? "\u25B2 +" : "\u25BC ";
   // The change as the table shows it.
   const NumberText change = PointNumber(formatChangeText(leader.change)).text();
-  out_.print<"<dt>%s<dd>%s: %s%s%%\n">(label, pageText(leader.name, kNameWidth).view(), arrow, change.plain());
+  out_.print<"<dt>%s<dd>%s: %s%s%%\n">(label, pageText(leader.shownName()).view(), arrow, change.plain());
 }
 
 void PageReport::writeSummary(const ComparisonSummary& summary) {

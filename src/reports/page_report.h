@@ -20,6 +20,8 @@
 #include "platform/text_writer.h"
 #include "reports/converted_text.h"
 #include "lists/comparison_summary.h"
+#include "lists/delimited_line.h"
+#include "lists/list_text.h"
 #include "lists/share_table.h"
 #include "lists/top_movers.h"
 #include "reports/extra_report.h"
@@ -27,15 +29,15 @@
 
 namespace tollvane {
 
-// A code or name as page text: converted from code page 850 to UTF-8, with
-// &, <, >, " and ' as character references and every control character that
-// HTML does not allow in text (all of C0 but TAB, LF, FF and CR, and DEL) as
-// U+FFFD. "&quot;" is the longest text of one byte; two bytes more than the
-// longest text are room for the eight-byte copies that fill it.
-using PageText = ConvertedText<kNameWidth * 6 + 2>;
+// A code or name as page text: converted from code page 850 to UTF-8 (a
+// delimited list's is UTF-8 already), with &, <, >, " and ' as character
+// references and every control character that HTML does not allow in text
+// (all of C0 but TAB, LF, FF and CR, and DEL) as U+FFFD. "&quot;" is the
+// longest text of one byte; two bytes more than the longest text are room
+// for the eight-byte copies that fill it.
+using PageText = ConvertedText<kMaxFieldText * 6 + 2>;
 
-// The page text of `text`: its bytes up to a NUL, at most `width` of them.
-PageText pageText(const char* text, std::size_t width);
+PageText pageText(const ListText& text);
 
 // A code or name as the content of a JSON string in the page's data:
 // converted from code page 850 to UTF-8, with the quotation mark and the
@@ -43,10 +45,9 @@ PageText pageText(const char* text, std::size_t width);
 // or change the element the data is in), TAB, LF, FF and CR as \t, \n, \f and
 // \r, and the other control characters as U+FFFD, as in the page text.
 // "\u003c" is the longest text of one byte; the size is that of PageText.
-using JsonText = ConvertedText<kNameWidth * 6 + 2>;
+using JsonText = ConvertedText<kMaxFieldText * 6 + 2>;
 
-// The JSON string content of `text`: its bytes up to a NUL, at most `width`.
-JsonText jsonText(const char* text, std::size_t width);
+JsonText jsonText(const ListText& text);
 
 // Whether a number text has only zeros for digits ("0.00", "-0.00").
 inline bool isZeroNumberText(std::string_view text) {
@@ -119,7 +120,8 @@ class PageReport final {
   // Makes the data of an earlier-list line that no later-list line matched
   // (its slot, whose number is its earlier rank) into the memory writer
   // `rows`. Changes nothing else, so any thread may call it.
-  static void formatDropped(TextWriter& rows, const ShareRecord& entry, std::uint32_t earlierRank);
+  static void formatDropped(TextWriter& rows, const ListText& code, const ListText& name, double earlierPrice,
+                            std::uint32_t earlierRank);
   // Writes the `count` dropped lines made into `rows`, which follow every
   // row and every dropped line written before, and empties it.
   void appendDropped(TextWriter& rows, std::uint32_t count);

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <functional>
 
+#include "lists/delimited_line.h"
+#include "lists/delimited_reader.h"
+#include "lists/record_check.h"
 #include "lists/share_table.h"
 #include "platform/line_reader.h"
 #include "run/block_pipeline.h"
@@ -33,9 +36,19 @@ inline constexpr std::size_t kEarlierBlockReads = 2048;
 // of a single worker). A read that fails ends it at once, the reads before
 // it not all scanned. `check`, when given, is told of every read in order:
 // a block's reads once the block has been scanned, on any worker, and those
-// before a read that fails.
+// before a read that fails. With `decimalComma` the prices have a decimal
+// comma.
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table,
                                   const std::function<BlockPipeline&()>& pipeline = {},
-                                  std::size_t blockReads = kEarlierBlockReads, ReadObserver* check = nullptr);
+                                  std::size_t blockReads = kEarlierBlockReads, ReadObserver* check = nullptr,
+                                  bool decimalComma = false);
+
+// The same for a delimited list whose header has been read into `layout`:
+// data line n goes to slot n, its code and name as the classic reports show
+// them, their whole texts kept by the table, and `check` is told of every
+// line in order.
+EarlierListResult readEarlierList(DelimitedReader& list, const DelimitedLayout& layout, ShareTable& table,
+                                  const std::function<BlockPipeline&()>& pipeline = {},
+                                  std::size_t blockReads = kEarlierBlockReads, RecordCheck* check = nullptr);
 
 }  // namespace tollvane

@@ -81,7 +81,7 @@ class DroppedParts final : public BlockPipeline::Stage {
     const std::size_t begin = parts_[part].firstSlot;
     const std::size_t end = std::min(begin + kSlots, entryCount_ + 1);
     for (std::size_t slot = begin; slot < end; ++slot) {
-      if (wasDropped(table_, index_, slot)) files_.formatDropped(parts_[part].rows, table_[slot], slot);
+      if (wasDropped(table_, index_, slot)) files_.formatDropped(parts_[part].rows, table_, slot);
     }
   }
   void commit(std::size_t part, std::size_t) override { files_.appendDropped(parts_[part].rows); }
@@ -100,10 +100,13 @@ class DroppedParts final : public BlockPipeline::Stage {
 
 }  // namespace
 
-void ExtraFiles::formatDropped(ExtraRows& rows, const ShareRecord& record, std::size_t slot) const {
+void ExtraFiles::formatDropped(ExtraRows& rows, const ShareTable& table, std::size_t slot) const {
   const auto earlierRank = static_cast<std::uint32_t>(slot);
-  if (page_) PageReport::formatDropped(rows.page->data, record, earlierRank);
-  if (csv_) CsvReport::formatDropped(*rows.csv, record, earlierRank);
+  const ListText code = table.shownCode(slot);
+  const ListText name = table.shownName(slot);
+  const double price = table[slot].earlierPrice;
+  if (page_) PageReport::formatDropped(rows.page->data, code, name, price, earlierRank);
+  if (csv_) CsvReport::formatDropped(*rows.csv, code, name, price, earlierRank);
   ++rows.dropped;
 }
 

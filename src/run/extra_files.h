@@ -52,9 +52,10 @@ class ExtraFiles {
   // before, and empties it.
   void append(ExtraRows& rows);
 
-  // Makes what the files show of the dropped earlier-list line in `slot`
-  // into `rows`. Changes nothing else, so any thread may call it.
-  void formatDropped(ExtraRows& rows, const ShareRecord& record, std::size_t slot) const;
+  // Makes what the files show of the dropped earlier-list line in slot
+  // `slot` of `table` into `rows`. Changes nothing else, so any thread may
+  // call it.
+  void formatDropped(ExtraRows& rows, const ShareTable& table, std::size_t slot) const;
 
   // Writes the dropped lines made into `rows`, which follow every row
   // written before, and empties it.

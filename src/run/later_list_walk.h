@@ -12,9 +12,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "lists/code_index.h"
+#include "lists/code_match.h"
+#include "lists/delimited_line.h"
+#include "lists/delimited_reader.h"
+#include "lists/record_check.h"
 #include "lists/share_table.h"
 #include "lists/top_movers.h"
 #include "platform/line_reader.h"
@@ -36,6 +41,8 @@ struct WalkOutputs {
   // when the block is written, so that its findings end where the outputs
   // do, at the same block on any number of workers.
   ReadObserver* check = nullptr;
+  // The same for a delimited later list.
+  RecordCheck* recordCheck = nullptr;
 };
 
 // The lines of a block of the walk, unless a run asks for another number.
@@ -54,11 +61,12 @@ inline constexpr std::size_t kWritebackAlignment = 64 * 1024;
 class LaterListWalk final : BlockPipeline::Stage {
  public:
   // Walks in blocks of `blockLines` lines (at least 1) on the workers of
-  // `pipeline`. `table` (whose matched slots the walk marks), `index`,
+  // `pipeline`, over a delimited list read by `*layout`, or a fixed-column
+  // one without it (whose prices have a decimal comma with `decimalComma`). `table` (whose matched slots the walk marks), `index`,
   // `outputs` and `pipeline` must outlive the walk. Allocates the blocks;
   // throws std::bad_alloc when there is no memory for them.
   LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutputs outputs, BlockPipeline& pipeline,
-                std::size_t blockLines);
+                std::size_t blockLines, const DelimitedLayout* layout = nullptr, bool decimalComma = false);
   ~LaterListWalk();
   LaterListWalk(const LaterListWalk&) = delete;
   LaterListWalk& operator=(const LaterListWalk&) = delete;
@@ -68,6 +76,9 @@ class LaterListWalk final : BlockPipeline::Stage {
   // std::bad_alloc from any worker, once the rows before the block that
   // failed are written.
   ReadStatus walk(LineReader& list);
+  // The same for a delimited list whose header has been read, for a walk
+  // made with its layout.
+  ReadStatus walk(DelimitedReader& list);
 
   // The movers of every matched line, once the walk is over.
   const TopMovers& movers() const { return movers_; }
@@ -90,6 +101,12 @@ class LaterListWalk final : BlockPipeline::Stage {
 
   // Scans, matches and makes the rows of a block, on any worker.
   void make(std::size_t slot) override;
+  // Reads the lines of a block of a delimited list into its LaterLines.
+  void readRecords(Block& block) const;
+  // Makes the row of each of a block's lines for every output.
+  void makeRows(Block& block);
+  // Tells the check of the block's lines.
+  void tellCheck(const Block& block) const;
   // Writes part `part` of a made block to its outputs, in list order.
   void commit(std::size_t slot, std::size_t part) override;
   // Asks for the writeback of what has been sent to an output since the
@@ -97,10 +114,12 @@ class LaterListWalk final : BlockPipeline::Stage {
   static void requestWriteback(Writeback& writeback);
 
   ShareTable& table_;
-  const CodeIndex& index_;
+  CodeMatch match_;
+  std::optional<DelimitedLayout> layout_;
   WalkOutputs outputs_;
   BlockPipeline& pipeline_;
   std::size_t blockLines_;
+  bool decimalComma_;
   TopMovers movers_;
   std::vector<std::unique_ptr<Block>> blocks_;
   std::array<Writeback, 4> writebacks_;

@@ -4,19 +4,24 @@
 
 namespace tollvane {
 
-ListFindings::ListFindings(bool written, ByteSink& errors, const char* earlierPath, const char* laterPath)
-    : earlier_(ListCheck::List::kEarlier, written, errors, earlierPath),
-      later_(ListCheck::List::kLater, written, errors, laterPath) {}
+ListFindings::ListFindings(bool written, ByteSink& errors, const char* earlierPath, const char* laterPath,
+                           bool earlierDelimited, bool laterDelimited, bool decimalComma)
+    : earlier_(ListCheck::List::kEarlier, written, errors, earlierPath, earlierDelimited, decimalComma),
+      later_(ListCheck::List::kLater, written, errors, laterPath, laterDelimited, decimalComma) {}
 
 void ListFindings::earlierListRead(const ShareTable& table) {
-  earlier_.check.addRepeatedCodes(repeats_, table);
-  earlier_.check.finish();
+  if (earlier_.delimited) {
+    earlier_.records.addRepeatedCodes(repeats_, table);
+  } else {
+    earlier_.check.addRepeatedCodes(repeats_, table);
+  }
+  earlier_.finish();
   repeats_ = {};
   earlierRead_ = true;
 }
 
 void ListFindings::laterListRead() {
-  later_.check.finish();
+  later_.finish();
   laterRead_ = true;
 }
 

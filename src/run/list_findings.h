@@ -15,6 +15,7 @@
 
 #include "lists/code_index.h"
 #include "lists/list_check.h"
+#include "lists/record_check.h"
 #include "lists/share_table.h"
 #include "platform/byte_stream.h"
 #include "platform/line_reader.h"
@@ -28,10 +29,16 @@ class ListFindings {
   // (--check); otherwise only the lines with findings are counted, for the
   // hint that --check would list them. The paths are the lists' arguments
   // as given; they and `errors` must outlive this.
-  ListFindings(bool written, ByteSink& errors, const char* earlierPath, const char* laterPath);
+  // A list that is `delimited` is checked as such: its RecordCheck is told
+  // of its lines, otherwise its ListCheck of its reads.
+  // (A fixed-column list's prices have a decimal comma with
+  // `decimalComma`.)
+  ListFindings(bool written, ByteSink& errors, const char* earlierPath, const char* laterPath,
+               bool earlierDelimited = false, bool laterDelimited = false, bool decimalComma = false);
 
   // The check of the earlier list, to be told of its reads in order.
   ReadObserver* earlierCheck() { return &earlier_.check; }
+  RecordCheck* earlierRecordCheck() { return &earlier_.records; }
   // Where the code index of the earlier list puts the slots it leaves out.
   std::vector<CodeIndex::RepeatedCode>* repeatedCodes() { return &repeats_; }
   // After the earlier list has been read and indexed: writes its findings.
@@ -39,14 +46,15 @@ class ListFindings {
 
   // The check of the later list, to be told of its reads in order.
   ReadObserver* laterCheck() { return &later_.check; }
+  RecordCheck* laterRecordCheck() { return &later_.records; }
   // After the last line of the later list: writes what is left of its
   // findings.
   void laterListRead();
 
   // The lines with findings of each list that has been read to its end, in
   // order: 0 for one that has not.
-  std::size_t earlierLinesWithFindings() const { return earlierRead_ ? earlier_.check.linesWithFindings() : 0; }
-  std::size_t laterLinesWithFindings() const { return laterRead_ ? later_.check.linesWithFindings() : 0; }
+  std::size_t earlierLinesWithFindings() const { return earlierRead_ ? earlier_.linesWithFindings() : 0; }
+  std::size_t laterLinesWithFindings() const { return laterRead_ ? later_.linesWithFindings() : 0; }
 
  private:
   // Findings that are not written.
@@ -54,13 +62,27 @@ class ListFindings {
     void finding(std::size_t, std::string_view) override {}
     void moreFindings(std::size_t) override {}
   };
-  // A check and where its findings go.
+  // The checks of a list, of which only the one of its form is told of
+  // anything, and where their findings go.
   struct Checked {
-    Checked(ListCheck::List list, bool written, ByteSink& errors, const char* path)
-        : log(errors, path), check(list, written ? static_cast<FindingSink&>(log) : unwritten) {}
+    Checked(ListCheck::List list, bool written, ByteSink& errors, const char* path, bool isDelimited,
+            bool decimalComma)
+        : log(errors, path),
+          check(list, written ? static_cast<FindingSink&>(log) : unwritten, decimalComma),
+          records(list, written ? static_cast<FindingSink&>(log) : unwritten),
+          delimited(isDelimited) {}
+    std::size_t linesWithFindings() const {
+      return delimited ? records.linesWithFindings() : check.linesWithFindings();
+    }
+    void finish() {
+      check.finish();
+      records.finish();
+    }
     FindingLog log;
     Unwritten unwritten;
     ListCheck check;
+    RecordCheck records;
+    bool delimited;
   };
 
   Checked earlier_;

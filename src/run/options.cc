@@ -20,6 +20,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--directory", nullptr},
     {"--page", &Options::pagePath},
     {"--csv", &Options::csvPath},
+    {"--format", nullptr},
 };
 
 // The option `argument` is or begins with, when it takes a value: its value
@@ -51,6 +52,18 @@ std::optional<Options::Action> informationAction(const char* argument) {
 bool writesToStandardOutput(const Options& options) {
   return (options.pagePath != nullptr && isStandardOutputName(options.pagePath)) ||
          (options.csvPath != nullptr && isStandardOutputName(options.csvPath));
+}
+
+bool readsAsDelimited(const Options& options, const char* path) {
+  if (options.format != Options::Format::kByName) return options.format == Options::Format::kDelimited;
+  const char* slash = std::strrchr(path, '/');
+  const std::string_view name(slash != nullptr ? slash + 1 : path);
+  if (name.size() < 4) return false;
+  std::string_view suffix = name.substr(name.size() - 4);
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const char ending[] = {lower(suffix[0]), lower(suffix[1]), lower(suffix[2]), lower(suffix[3])};
+  const std::string_view extension(ending, 4);
+  return extension == ".csv" || extension == ".tsv";
 }
 
 Options parseOptions(std::span<const char* const> arguments) {
@@ -86,6 +99,10 @@ Options parseOptions(std::span<const char* const> arguments) {
       options.noReports = true;
       continue;
     }
+    if (std::strcmp(argument, "--decimal-comma") == 0) {
+      options.decimalComma = true;
+      continue;
+    }
     const char* value = nullptr;
     const ValueOption* option = findValueOption(argument, value);
     if (option == nullptr) {
@@ -111,7 +128,16 @@ Options parseOptions(std::span<const char* const> arguments) {
       noteWrong(Options::Action::kUsage, argument);
       continue;
     }
-    if (option->path == nullptr) {
+    if (option->name == "--format") {
+      const std::string_view format(value);
+      if (format == "csv") {
+        options.format = Options::Format::kDelimited;
+      } else if (format == "fixed") {
+        options.format = Options::Format::kFixed;
+      } else {
+        noteWrong(Options::Action::kUsage, argument);
+      }
+    } else if (option->path == nullptr) {
       options.directories.push_back(value);
     } else {
       options.*option->path = value;

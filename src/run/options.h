@@ -26,6 +26,12 @@ struct Options {
   bool check = false;
   // --no-reports: neither TOLLVANE.PRN nor tollvane.html is written.
   bool noReports = false;
+  // --format: how the lists are read. By default a list named *.csv or
+  // *.tsv is delimited, any other has fixed columns.
+  enum class Format { kByName, kDelimited, kFixed };
+  Format format = Format::kByName;
+  // --decimal-comma: a fixed-column list's prices have a decimal comma.
+  bool decimalComma = false;
   // Every argument that is not an option, in order. kRun needs exactly two.
   std::vector<const char*> operands;
   // The argument of kUnknownOption.
@@ -38,18 +44,25 @@ inline bool isStandardOutputName(const char* path) { return path[0] == '-' && pa
 // Whether any output of `options` goes to standard output.
 bool writesToStandardOutput(const Options& options);
 
+// Whether the list `path` is read as delimited text: with --format=csv, or
+// without --format when its last path component ends in ".csv" or ".tsv"
+// in any case.
+bool readsAsDelimited(const Options& options, const char* path);
+
 // Sorts `arguments` (without the program name) into options and operands.
 // An argument is an option only when it is exactly "-C", "--directory",
-// "--page" or "--csv" (whose value is the next argument), begins with
-// "--directory=", "--page=" or "--csv=", or is exactly "--check",
-// "--no-reports", "--help", "-h", "--version" or "--" (after which every
+// "--page", "--csv" or "--format" (whose value is the next argument), begins
+// with "--directory=", "--page=", "--csv=" or "--format=", or is exactly
+// "--check", "--no-reports", "--decimal-comma", "--help", "-h", "--version"
+// or "--" (after which every
 // argument is an operand). Any other argument that begins with "--" and is
 // longer than "--" gives kUnknownOption; everything else, "-5" and "-x"
 // included, is an operand. The first --help, -h or --version before "--"
 // wins over everything else, even where an option's value would stand.
 // Otherwise the first unknown option or option without its value (or with
 // an empty one) decides, that is kUnknownOption or kUsage; a count of
-// operands other than two gives kUsage.
+// operands other than two, or a --format other than "csv" or "fixed", gives
+// kUsage.
 Options parseOptions(std::span<const char* const> arguments);
 
 }  // namespace tollvane

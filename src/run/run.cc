@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "lists/code_index.h"
+#include "lists/delimited_line.h"
+#include "lists/delimited_reader.h"
 #include "lists/share_table.h"
 #include "lists/top_movers.h"
 #include "platform/line_reader.h"
@@ -141,6 +143,40 @@ class RunWorkers {
   std::optional<BlockPipeline> pipeline_;
 };
 
+// What became of the header of a delimited list.
+enum class HeaderStatus { kRead, kUnreadable, kNoCode, kNoPrice };
+
+// Reads the header of the delimited list `reader` into `layout`, and sets
+// the reader to its delimiter.
+HeaderStatus readListHeader(DelimitedReader& reader, DelimitedLayout& layout) {
+  std::string header;
+  std::size_t line = 0;
+  const ReadStatus status = reader.readRecord(header, line);
+  if (status == ReadStatus::kError) return HeaderStatus::kUnreadable;
+  layout = readHeader(header);
+  if (layout.codeColumn == DelimitedLayout::kNoColumn) return HeaderStatus::kNoCode;
+  if (layout.priceColumn == DelimitedLayout::kNoColumn) return HeaderStatus::kNoPrice;
+  reader.setDelimiter(layout.delimiter);
+  return HeaderStatus::kRead;
+}
+
+// Prints the message of a header that was not read.
+void printHeaderFailure(HeaderStatus status, const char* path, TextWriter& console) {
+  switch (status) {
+    case HeaderStatus::kRead:
+      break;
+    case HeaderStatus::kUnreadable:
+      console.print<"Error: cannot read file %s\n">(path);
+      break;
+    case HeaderStatus::kNoCode:
+      console.print<"Error: file %s has no code column\n">(path);
+      break;
+    case HeaderStatus::kNoPrice:
+      console.print<"Error: file %s has no price column\n">(path);
+      break;
+  }
+}
+
 // Everything after the table has been allocated. The streams it opens are
 // owned by locals, so every early return closes what is open; the caller
 // releases the table.
@@ -158,15 +194,27 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   FileId earlierId{};
   {
     OpenedList opened = files.openList(earlierPath);
-    std::unique_ptr<LineReader> earlierList = readerOf(opened);
-    if (!earlierList) {
+    if (!opened.source) {
       console.print<"Error: cannot open file %s\n">(earlierPath);
       return kFailure;
     }
     earlierId = opened.id;
-    const EarlierListResult earlier =
-        readEarlierList(*earlierList, table, [&workers]() -> BlockPipeline& { return workers.all(); },
-                        earlierBlockReads, findings.earlierCheck());
+    const auto allWorkers = [&workers]() -> BlockPipeline& { return workers.all(); };
+    EarlierListResult earlier{};
+    if (readsAsDelimited(options, earlierPath)) {
+      DelimitedReader list(std::move(opened.source));
+      DelimitedLayout layout;
+      if (const HeaderStatus header = readListHeader(list, layout); header != HeaderStatus::kRead) {
+        printHeaderFailure(header, earlierPath, console);
+        return kFailure;
+      }
+      findings.earlierRecordCheck()->setLayout(layout);
+      earlier = readEarlierList(list, layout, table, allWorkers, earlierBlockReads, findings.earlierRecordCheck());
+    } else {
+      LineReader list(std::move(opened.source));
+      earlier = readEarlierList(list, table, allWorkers, earlierBlockReads, findings.earlierCheck(),
+                                options.decimalComma);
+    }
     if (!earlier.readOk) {
       console.print<"Error: cannot read file %s\n">(earlierPath);
       return kFailure;
@@ -191,6 +239,13 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   index->beginAdding(shares);
   OutputFiles outputs;
   OpenedList laterOpened;
+  // A delimited later list's reader, once its header has been read: before
+  // any output is emptied, so that a list without the columns it needs
+  // changes no file.
+  const bool laterDelimited = readsAsDelimited(options, laterPath);
+  std::unique_ptr<DelimitedReader> laterRecords;
+  DelimitedLayout laterLayout;
+  HeaderStatus laterHeader = HeaderStatus::kRead;
   bool outputsReady = false;
   pipeline.runEach(1 + shares, [&](std::size_t task) {
     if (task > 0) {
@@ -201,13 +256,23 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     laterOpened = files.openList(laterPath);
     std::vector<FileId> lists{earlierId};
     if (laterOpened.source) lists.push_back(laterOpened.id);
-    outputsReady = outputs.check(lists) && outputs.startWriting(files);
+    if (!outputs.check(lists)) return;
+    if (laterDelimited && laterOpened.source) {
+      laterRecords = std::make_unique<DelimitedReader>(std::move(laterOpened.source));
+      laterHeader = readListHeader(*laterRecords, laterLayout);
+      if (laterHeader != HeaderStatus::kRead) return;
+    }
+    outputsReady = outputs.startWriting(files);
   });
   index->finishAdding(table, findings.repeatedCodes());
   // As after one step and then the other: a run that had no memory for the
   // index says only that, and the earlier list's findings come before an
   // output's message.
   findings.earlierListRead(table);
+  if (laterHeader != HeaderStatus::kRead) {
+    printHeaderFailure(laterHeader, laterPath, console);
+    return kFailure;
+  }
   if (!outputsReady) {
     outputs.printFailure(console);
     return kFailure;
@@ -231,17 +296,25 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   // A later list that could not be opened is reported once the reports have
   // begun, as where it is read.
   std::unique_ptr<LineReader> laterList = readerOf(laterOpened);
-  if (!laterList) {
+  if (!laterList && !laterRecords) {
     console.print<"Error: cannot open file %s\n">(laterPath);
     return kFailure;
   }
   TopMovers movers;
 
   {
-    const WalkOutputs walkOutputs{textReport ? &*textReport : nullptr, htmlReport ? &*htmlReport : nullptr,
-                                  extraFiles, earlierDate, laterDate, findings.laterCheck()};
-    LaterListWalk walk(table, *index, walkOutputs, pipeline, walkBlockLines);
-    if (walk.walk(*laterList) == ReadStatus::kError) {
+    const WalkOutputs walkOutputs{textReport ? &*textReport : nullptr,
+                                  htmlReport ? &*htmlReport : nullptr,
+                                  extraFiles,
+                                  earlierDate,
+                                  laterDate,
+                                  findings.laterCheck(),
+                                  findings.laterRecordCheck()};
+    if (laterRecords) findings.laterRecordCheck()->setLayout(laterLayout);
+    LaterListWalk walk(table, *index, walkOutputs, pipeline, walkBlockLines, laterRecords ? &laterLayout : nullptr,
+                       options.decimalComma);
+    const ReadStatus walked = laterRecords ? walk.walk(*laterRecords) : walk.walk(*laterList);
+    if (walked == ReadStatus::kError) {
       console.print<"Error: cannot read file %s\n">(laterPath);
       return kFailure;
     }
@@ -250,6 +323,7 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
 
   findings.laterListRead();
   laterList.reset();
+  laterRecords.reset();
   extraFiles.writeDropped(table, *index, entryCount, pipeline);
   index.reset();
   if (textReport) {
@@ -307,7 +381,8 @@ int checkAndCompare(const char* earlierPath, const char* laterPath, const Option
   }
 
   ShareTable table;
-  ListFindings findings(options.check, errors, earlierPath, laterPath);
+  ListFindings findings(options.check, errors, earlierPath, laterPath, readsAsDelimited(options, earlierPath),
+                        readsAsDelimited(options, laterPath), options.decimalComma);
   int status = kFailure;
   try {
     status = compareLists(earlierPath, laterPath, earlierDate, laterDate, options, table, findings, files, console);

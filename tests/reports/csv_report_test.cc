@@ -50,7 +50,7 @@ TEST(CsvField, QuotesOnlyWhatNeedsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const CsvField field = csvField(c.text.c_str(), c.width);
+    const CsvField field = csvField(ListText::ofField(c.text.c_str(), c.width));
     EXPECT_EQ(field.view(), c.field);
   }
 }
@@ -61,7 +61,7 @@ TEST(CsvField, EveryByteReadsBackAsItsCharacter) {
   for (unsigned byte = 1; byte < 256; ++byte) {
     SCOPED_TRACE(byte);
     const char text[2] = {static_cast<char>(byte), '\0'};
-    const std::string field(csvField(text, kNameWidth).view());
+    const std::string field(csvField(ListText::ofField(text, kNameWidth)).view());
     const bool special = byte == ',' || byte == '"' || byte == '\r' || byte == '\n';
     ASSERT_EQ(field.size() >= 2 && field.front() == '"' && field.back() == '"', special);
     std::string value = special ? field.substr(1, field.size() - 2) : field;

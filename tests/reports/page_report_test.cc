@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/code_page_850.h"
+#include "platform/code_page_850.h"
 #include "support/quote_lines.h"
 #include "support/run_on_lists.h"
 
@@ -35,7 +35,7 @@ TEST(PageText, ConvertsAndEscapesKnownNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(pageText(c.text.c_str(), c.width).view(), c.page);
+    EXPECT_EQ(pageText(ListText::ofField(c.text.c_str(), c.width)).view(), c.page);
   }
 }
 
@@ -60,7 +60,7 @@ TEST(PageText, EveryByteBecomesTextThatHtmlAllows) {
   for (unsigned byte = 1; byte < 256; ++byte) {
     SCOPED_TRACE(byte);
     const char name[2] = {static_cast<char>(byte), '\0'};
-    const std::string page(pageText(name, kNameWidth).view());
+    const std::string page(pageText(ListText::ofField(name, kNameWidth)).view());
     ASSERT_TRUE(isUtf8(page));
     EXPECT_EQ(page.find_first_of("<>\"'"), std::string::npos);
     if (std::string_view("&<>\"'").find(name[0]) != std::string_view::npos) {
@@ -98,7 +98,7 @@ TEST(JsonText, ConvertsAndEscapesKnownNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(jsonText(c.text.c_str(), c.width).view(), c.json);
+    EXPECT_EQ(jsonText(ListText::ofField(c.text.c_str(), c.width)).view(), c.json);
   }
 }
 
@@ -141,7 +141,7 @@ TEST(JsonText, EveryByteReadsBackAsItsCharacter) {
   for (unsigned byte = 1; byte < 256; ++byte) {
     SCOPED_TRACE(byte);
     const char name[2] = {static_cast<char>(byte), '\0'};
-    const std::string json(jsonText(name, kNameWidth).view());
+    const std::string json(jsonText(ListText::ofField(name, kNameWidth)).view());
     ASSERT_TRUE(isUtf8(json));
     const bool forbidden = (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\f' && byte != '\r') || byte == 0x7F;
     const Utf8Sequence& utf8 = kCodePage850Utf8[byte];

@@ -1,5 +1,5 @@
 // The code page 850 table and its UTF-8 forms.
-#include "reports/code_page_850.h"
+#include "platform/code_page_850.h"
 
 #include <gtest/gtest.h>
 
