@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "lists/line_scan.h"
 #include "platform/grouped_number.h"
@@ -77,10 +78,40 @@ void unquote(const FieldSpan& field, Put put) {
 
 bool isTrimmed(char c) { return c == ' ' || c == '\t'; }
 
+// The text of a field when it is its own bytes: an unquoted field, or a
+// quoted one with no quote or line end inside and nothing behind its closing
+// quote but blanks, whose text is UTF-8 without a NUL and not too long.
+// Nearly every field is such, and its text is then a view of the record.
+std::optional<std::string_view> plainText(const FieldSpan& field, char delimiter) {
+  const char* begin = field.begin;
+  const char* end = field.end;
+  if (field.quoted) {
+    ++begin;
+    const auto* closing = static_cast<const char*>(std::memchr(begin, '"', static_cast<std::size_t>(end - begin)));
+    if (closing == nullptr) return std::nullopt;
+    for (const char* p = closing + 1; p != end; ++p) {
+      if (!isFieldBlank(*p, delimiter)) return std::nullopt;
+    }
+    end = closing;
+  }
+  while (begin != end && isTrimmed(*begin)) ++begin;
+  while (end != begin && isTrimmed(end[-1])) --end;
+  const std::string_view text(begin, static_cast<std::size_t>(end - begin));
+  if (text.size() > kMaxFieldText) return std::nullopt;
+  unsigned char high = 0;
+  for (const char c : text) {
+    high |= static_cast<unsigned char>(c);
+    if (c == '\0' || (field.quoted && (c == '\n' || c == '\r'))) return std::nullopt;
+  }
+  if ((high & 0x80) != 0 && !isUtf8(text)) return std::nullopt;
+  return text;
+}
+
 // Writes the text of a field into `out`: UTF-8 as it is, or read as
 // Windows-1252 when it is not UTF-8; a NUL byte as U+FFFD; at most
 // kMaxFieldText bytes, cut at a character; surrounding blanks removed.
-std::string_view fieldText(const FieldSpan& field, char* out) {
+// Returns the text and, through `used`, the bytes of `out` written.
+std::string_view convertedText(const FieldSpan& field, char* out, std::size_t& used) {
   const std::string_view raw(field.begin, static_cast<std::size_t>(field.end - field.begin));
   const bool utf8 = isUtf8(raw);
   std::size_t size = 0;
@@ -114,16 +145,28 @@ std::string_view fieldText(const FieldSpan& field, char* out) {
     std::copy(bytes, bytes + length, out + size);
     size += length;
   });
+  used = size;
   std::size_t begin = 0;
   while (begin < size && isTrimmed(out[begin])) ++begin;
   while (size > begin && isTrimmed(out[size - 1])) --size;
   return {out + begin, size - begin};
 }
 
+// The text of a field: a view of the record when it needs no change,
+// otherwise converted into `out` + `used`, which grows by what it takes.
+std::string_view fieldText(const FieldSpan& field, char delimiter, char* out, std::size_t& used) {
+  if (const std::optional<std::string_view> plain = plainText(field, delimiter)) return *plain;
+  std::size_t written = 0;
+  const std::string_view text = convertedText(field, out + used, written);
+  used += written;
+  return text;
+}
+
 // A header field's name in lower case, for the column names.
 bool namesColumn(const FieldSpan& field, std::initializer_list<std::string_view> names) {
   char text[kMaxFieldText];
-  const std::string_view name = fieldText(field, text);
+  std::size_t used = 0;
+  const std::string_view name = convertedText(field, text, used);
   for (const std::string_view candidate : names) {
     if (name.size() == candidate.size() &&
         std::equal(name.begin(), name.end(), candidate.begin(), [](char a, char b) {
@@ -171,16 +214,17 @@ DelimitedLayout readHeader(std::string_view record) {
 }
 
 DelimitedLine readDelimitedLine(std::string_view record, const DelimitedLayout& layout, char* texts) {
-  DelimitedLine line{{}, {}, std::numeric_limits<double>::quiet_NaN(), 0, 0};
+  DelimitedLine line{{}, {}, std::numeric_limits<double>::quiet_NaN(), 0, 0, 0};
   const char* p = record.data();
   const char* end = p + record.size();
   for (std::size_t column = 0;; ++column) {
     const FieldSpan field = nextField(p, end, layout.delimiter);
-    if (column == layout.codeColumn) line.code = fieldText(field, texts);
-    if (column == layout.nameColumn) line.name = fieldText(field, texts + kMaxFieldText);
+    if (column == layout.codeColumn) line.code = fieldText(field, layout.delimiter, texts, line.textBytes);
+    if (column == layout.nameColumn) line.name = fieldText(field, layout.delimiter, texts, line.textBytes);
     if (column == layout.priceColumn) {
       char text[kMaxFieldText];
-      const std::string_view price = fieldText(field, text);
+      std::size_t unused = 0;
+      const std::string_view price = fieldText(field, layout.delimiter, text, unused);
       if (!price.empty()) {
         switch (scanGroupedPrice(price, layout.decimalMark, line.price)) {
           case GroupedScan::kNumber:
@@ -199,20 +243,22 @@ DelimitedLine readDelimitedLine(std::string_view record, const DelimitedLayout& 
     ++p;
   }
   if (line.fields < layout.columns) line.findings |= kFewerFields;
-  // The code and then the name at the front of `texts`, so that the texts
-  // of the lines of a block lie one after another.
-  const std::size_t codeSize = line.code.size();
-  if (codeSize > 0) std::memmove(texts, line.code.data(), codeSize);
-  if (!line.name.empty()) std::memmove(texts + codeSize, line.name.data(), line.name.size());
-  line.code = {texts, codeSize};
-  line.name = {texts + codeSize, line.name.size()};
   return line;
 }
 
 namespace {
 
 std::size_t classicField(std::string_view text, std::size_t width, char* field) {
-  std::size_t size = utf8ToCodePage850(text, width, field);
+  // ASCII, as most codes and names are, is the same in code page 850.
+  const std::size_t ascii = std::min(text.size(), width);
+  std::size_t size = 0;
+  if (std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(ascii),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::memcpy(field, text.data(), ascii);
+    size = ascii;
+  } else {
+    size = utf8ToCodePage850(text, width, field);
+  }
   while (size > 0 && isTrimmed(field[size - 1])) --size;
   std::memset(field + size, 0, width + 1 - size);
   return size;

@@ -53,14 +53,18 @@ struct DelimitedLine {
   std::uint8_t findings;
   // The fields of the line.
   std::size_t fields;
+  // The bytes of the caller's `texts` that the code and the name took.
+  std::size_t textBytes;
 };
 
 // The room that readDelimitedLine needs for the texts of a line.
 inline constexpr std::size_t kLineTextRoom = 2 * kMaxFieldText;
 
 // Reads `record`, one data line (a quoted field may hold line ends), by
-// `layout`, writing its code and name into `texts`, which has kLineTextRoom
-// bytes: the code first, the name right behind it.
+// `layout`. The code and the name are views of the record where they are its
+// own bytes, as they mostly are; otherwise they are written into `texts`,
+// which has kLineTextRoom bytes, and take line.textBytes of them. Either way
+// they last as long as the record and `texts` do.
 DelimitedLine readDelimitedLine(std::string_view record, const DelimitedLayout& layout, char* texts);
 
 // The code and the name of `line` as fixed columns would hold them: at most

@@ -34,6 +34,13 @@ GroupedScan scanGroupedPrice(std::string_view field, char decimalMark, double& v
   const char* p = field.data();
   const char* end = p + field.size();
   const char otherMark = decimalMark == '.' ? ',' : '.';
+  // A plain number with a decimal point, as most prices are, reads as it is.
+  double direct = 0;
+  const char* stop = nullptr;
+  if (decimalMark == '.' && scanPrice(p, end, direct, stop) && stop == end) {
+    value = direct;
+    return GroupedScan::kNumber;
+  }
   std::string plain;
   plain.reserve(field.size());
   if (p != end && (*p == '+' || *p == '-')) plain += *p++;
@@ -60,7 +67,6 @@ GroupedScan scanGroupedPrice(std::string_view field, char decimalMark, double& v
     ++p;
   }
   plain.append(p, end);
-  const char* stop = nullptr;
   double scanned = 0;
   if (!scanPrice(plain.data(), plain.data() + plain.size(), scanned, stop) || stop != plain.data() + plain.size()) {
     return GroupedScan::kNoNumber;

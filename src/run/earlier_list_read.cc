@@ -86,8 +86,9 @@ class EarlierRecords final : public BlockPipeline::Stage {
   void make(std::size_t slot) override {
     Block& block = *blocks_[slot];
     const std::size_t count = block.records.size();
-    // Room for the texts of every line: none is longer than three times
-    // its bytes, and the last needs the room of a whole line to be read.
+    // Room for the texts of every line that are not views of its record:
+    // none is longer than three times its bytes, and the last needs the
+    // room of a whole line to be read.
     block.texts.resize(kMaxUtf8PerSingleByte * block.records.bytes() + kLineTextRoom);
     block.lines.resize(count);
     std::size_t used = 0;
@@ -97,9 +98,9 @@ class EarlierRecords final : public BlockPipeline::Stage {
       classicFields(line, entry.code, entry.name);
       entry.earlierPrice = line.price;
       const bool unclosed = i + 1 == count && block.records.unclosedQuote();
-      block.lines[i] = {used, line.code.size(), line.name.size(),
+      block.lines[i] = {line.code, line.name,
                         static_cast<std::uint8_t>(line.findings | (unclosed ? kUnclosedQuote : 0))};
-      used += line.code.size() + line.name.size();
+      used += line.textBytes;
     }
     block.made = true;
   }
@@ -117,18 +118,17 @@ class EarlierRecords final : public BlockPipeline::Stage {
     }
     for (std::size_t i = 0; i < block.records.size(); ++i) {
       const Line& line = block.lines[i];
-      const char* text = block.texts.data() + line.text;
-      table_.setFullText(block.firstSlot + i, {text, line.codeSize}, {text + line.codeSize, line.nameSize});
+      table_.setFullText(block.firstSlot + i, line.code, line.name);
       if (check_ != nullptr) check_->onRecord(block.records[i], block.records.line(i), line.findings);
     }
   }
 
  private:
-  // Where a line's texts lie in the block's, and its findings.
+  // A line's code and name, in its record or in the block's texts, and its
+  // findings.
   struct Line {
-    std::size_t text;
-    std::size_t codeSize;
-    std::size_t nameSize;
+    std::string_view code;
+    std::string_view name;
     std::uint8_t findings;
   };
   struct Block {

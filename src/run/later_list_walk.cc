@@ -38,7 +38,11 @@ struct LaterListWalk::Block {
   // A delimited list's lines: where their whole texts lie in `texts`, and
   // their findings.
   std::vector<char> texts;
-  std::vector<FullText> fullTexts;
+  struct FullTexts {
+    std::string_view code;
+    std::string_view name;
+  };
+  std::vector<FullTexts> fullTexts;
   std::vector<std::uint8_t> findings;
   // The line before the first read, which that read is scanned over.
   LaterLine before{};
@@ -134,8 +138,9 @@ void LaterListWalk::make(std::size_t slot) {
 
 void LaterListWalk::readRecords(Block& block) const {
   const std::size_t count = block.records.size();
-  // Room for the texts of every line: none is longer than three times its
-  // bytes, and the last needs the room of a whole line to be read.
+  // Room for the texts of every line that are not views of its record:
+  // none is longer than three times its bytes, and the last needs the room
+  // of a whole line to be read.
   block.texts.resize(kMaxUtf8PerSingleByte * block.records.bytes() + kLineTextRoom);
   block.fullTexts.resize(count);
   block.findings.resize(count);
@@ -146,11 +151,10 @@ void LaterListWalk::readRecords(Block& block) const {
     later.nameLength = static_cast<std::uint8_t>(classicFields(line, later.code, later.name));
     later.nameHasNewline = false;
     later.price = line.price;
-    block.fullTexts[i] = {texts, static_cast<std::uint32_t>(line.code.size()),
-                          static_cast<std::uint32_t>(line.name.size())};
+    block.fullTexts[i] = {line.code, line.name};
     const bool unclosed = i + 1 == count && block.records.unclosedQuote();
     block.findings[i] = static_cast<std::uint8_t>(line.findings | (unclosed ? kUnclosedQuote : 0));
-    texts += line.code.size() + line.name.size();
+    texts += line.textBytes;
   }
 }
 
@@ -162,7 +166,7 @@ void LaterListWalk::makeRows(Block& block) {
   constexpr std::size_t kAhead = 4;
   const auto prefetch = [&](std::size_t i) {
     if (delimited) {
-      match_.prefetch(block.fullTexts[i].code());
+      match_.prefetch(block.fullTexts[i].code);
     } else {
       match_.prefetch(block.lines[i].code);
     }
@@ -174,11 +178,11 @@ void LaterListWalk::makeRows(Block& block) {
     const LaterLine& line = block.lines[i];
     const std::uint32_t rank = block.firstRank + static_cast<std::uint32_t>(i);
     RankingRow row =
-        makeRankingRow(rank, line, delimited ? match_.find(block.fullTexts[i].code()) : match_.find(line.code));
+        makeRankingRow(rank, line, delimited ? match_.find(block.fullTexts[i].code) : match_.find(line.code));
     if (delimited) {
       row.delimited = true;
-      row.fullCode = block.fullTexts[i].code();
-      row.fullName = block.fullTexts[i].name();
+      row.fullCode = block.fullTexts[i].code;
+      row.fullName = block.fullTexts[i].name;
     }
     if (outputs_.textReport != nullptr) {
       writeTextLine(block.textReport, row);
