@@ -70,10 +70,6 @@ bool DelimitedReader::refill() {
   }
   position_ = 0;
   filled_ = static_cast<std::size_t>(got);
-  if (!started_) {
-    started_ = true;
-    if (filled_ >= 3 && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0) position_ = 3;
-  }
   return true;
 }
 
@@ -117,7 +113,11 @@ ReadStatus DelimitedReader::readRecord(std::string& bytes, std::size_t& line) {
         unclosedQuote_ = true;
         break;
       }
-      ++lines_;
+      // The byte order mark in front of the first line, however the reads
+      // that brought it were cut.
+      if (lines_++ == 0 && std::string_view(bytes).substr(lineStart).starts_with("\xEF\xBB\xBF")) {
+        bytes.erase(lineStart, 3);
+      }
       const std::string_view text(bytes.data() + lineStart, bytes.size() - lineStart);
       if (!state.inQuotes && text.find('"') == std::string_view::npos) break;
       followQuotes(text, delimiter_, state);

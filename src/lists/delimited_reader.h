@@ -45,7 +45,6 @@ class DelimitedReader {
   std::size_t filled_ = 0;
   bool atEnd_ = false;
   bool failed_ = false;
-  bool started_ = false;
   bool unclosedQuote_ = false;
   char delimiter_ = '\0';
   std::size_t lines_ = 0;
