@@ -99,6 +99,7 @@ bool scanDecimalCommaPrice(const char* begin, const char* end, double& value, co
     if (group == 0 || (first ? group > 3 : group != 3) || next != 3) break;
     ++p;
     copy(3);
+    group = 3;
   }
   if (p != end && *p == ',') {
     from[size] = p++;
