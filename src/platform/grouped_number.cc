@@ -113,7 +113,9 @@ bool scanDecimalCommaPrice(const char* begin, const char* end, double& value, co
   }
   if (size == 0 || (size == 1 && (plain[0] == '+' || plain[0] == '-'))) {
     // No digit and no comma: INF, NAN or nothing, read as scanPrice reads
-    // them.
+    // them. A point is no decimal mark here, so a number never begins
+    // with one.
+    if (p != end && *p == '.') return false;
     return scanPrice(begin, end, value, stop);
   }
   from[size] = p;
