@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/fixed_decimal.h"
+#include "reports/report_date.h"
 
 namespace tollvane {
 namespace {
@@ -63,6 +64,26 @@ struct CsvPrice {
   CheckedText plain() const { return {{text, size}}; }
 };
 
+// The rank and price columns of a row of a series: its own on the first
+// and the last date (`first` and `last`, rank 0 where the list lacks it),
+// its code's on each date between, then the line end.
+void writeSeriesColumns(TextWriter& out, const DateSeries* series, std::size_t row, DateSeries::Point first,
+                        DateSeries::Point last) {
+  if (series != nullptr) {
+    const auto writePoint = [&](const DateSeries::Point& point) {
+      if (point.rank == 0) {
+        out.print<",,">();
+      } else {
+        out.print<",%u,%s">(point.rank, CsvPrice(point.price).plain());
+      }
+    };
+    writePoint(first);
+    for (std::size_t date = 0; date < series->middleDates(); ++date) writePoint(series->point(date, row));
+    writePoint(last);
+  }
+  out.print<"\n">();
+}
+
 }  // namespace
 
 CsvField csvField(const ListText& text) {
@@ -80,28 +101,42 @@ CsvField csvField(const ListText& text) {
 
 CsvReport::CsvReport(std::unique_ptr<ByteSink> sink) : out_(std::move(sink), kWriterOptions) {}
 
-void CsvReport::writeHead() { out_.print<"rank,earlier_rank,code,name,price,earlier_price,change_percent,status\n">(); }
+void CsvReport::writeHead(std::span<const std::int32_t> dates) {
+  out_.print<"rank,earlier_rank,code,name,price,earlier_price,change_percent,status">();
+  if (dates.size() > 2) {
+    for (const std::int32_t date : dates) {
+      const ReportDate day = splitDate(date);
+      out_.print<",rank_%04u-%02u-%02u,price_%04u-%02u-%02u">(day.year, day.month, day.day, day.year, day.month,
+                                                                day.day);
+    }
+  }
+  out_.print<"\n">();
+}
 
 void CsvReport::formatRow(TextWriter& out, const ExtraRow& line) {
   const RankingRow& row = line.row;
   const CsvField codeField = csvField(row.shownCode());
   const CsvField nameField = csvField(row.shownName());
   const CsvPrice price(row.laterPrice);
+  const DateSeries::Point last{row.laterRank, row.laterPrice};
   if (!row.matched()) {
-    out.print<"%s,,%s,%s,%s,,,new\n">(row.laterRankText.plain(), codeField.view(), nameField.view(), price.plain());
+    out.print<"%s,,%s,%s,%s,,,new">(row.laterRankText.plain(), codeField.view(), nameField.view(), price.plain());
+    writeSeriesColumns(out, line.series, line.seriesRow, {0, 0}, last);
     return;
   }
   const NumberText change = line.change.text();
-  out.print<"%s,%s,%s,%s,%s,%s,%s,matched\n">(row.laterRankText.plain(), row.earlierRankText.plain(), codeField.view(),
-                                              nameField.view(), price.plain(), CsvPrice(row.earlierPrice).plain(),
-                                              change.plain());
+  out.print<"%s,%s,%s,%s,%s,%s,%s,matched">(row.laterRankText.plain(), row.earlierRankText.plain(), codeField.view(),
+                                            nameField.view(), price.plain(), CsvPrice(row.earlierPrice).plain(),
+                                            change.plain());
+  writeSeriesColumns(out, line.series, line.seriesRow, {row.earlierRank, row.earlierPrice}, last);
 }
 
 void CsvReport::formatDropped(TextWriter& out, const ListText& code, const ListText& name, double earlierPrice,
-                              std::uint32_t earlierRank) {
+                              std::uint32_t earlierRank, const DateSeries* series, std::size_t seriesRow) {
   const CsvField codeField = csvField(code);
   const CsvField nameField = csvField(name);
-  out.print<",%u,%s,%s,,%s,,dropped\n">(earlierRank, codeField.view(), nameField.view(), CsvPrice(earlierPrice).plain());
+  out.print<",%u,%s,%s,,%s,,dropped">(earlierRank, codeField.view(), nameField.view(), CsvPrice(earlierPrice).plain());
+  writeSeriesColumns(out, series, seriesRow, {earlierRank, earlierPrice}, {0, 0});
 }
 
 }  // namespace tollvane

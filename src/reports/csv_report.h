@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <span>
 
 #include "platform/byte_stream.h"
 #include "platform/text_writer.h"
+#include "lists/date_series.h"
 #include "lists/delimited_line.h"
 #include "lists/line_scan.h"
 #include "lists/list_text.h"
@@ -48,8 +50,9 @@ class CsvReport final {
   // Writes the CSV to `sink`.
   explicit CsvReport(std::unique_ptr<ByteSink> sink);
 
-  // The header line.
-  void writeHead();
+  // The header line; for a series of `dates` (more than two), with a rank
+  // and a price column for each date.
+  void writeHead(std::span<const std::int32_t> dates = {});
 
   // Makes the line of one later-list row into `rows`, a memory writer with
   // kWriterOptions. Changes nothing else, so any thread may call it.
@@ -60,7 +63,7 @@ class CsvReport final {
   // Makes the line of an earlier-list line that no later-list line matched
   // into `rows`, as formatRow does; append() writes it.
   static void formatDropped(TextWriter& rows, const ListText& code, const ListText& name, double earlierPrice,
-                            std::uint32_t earlierRank);
+                            std::uint32_t earlierRank, const DateSeries* series = nullptr, std::size_t seriesRow = 0);
   bool close() { return out_.close(); }
 
   // The writer of the file.

@@ -2,6 +2,9 @@
 // writes besides the two reports when an option asks for them.
 #pragma once
 
+#include <cstddef>
+
+#include "lists/date_series.h"
 #include "lists/ranking_row.h"
 #include "reports/point_number.h"
 
@@ -14,6 +17,9 @@ struct ExtraRow {
   PointNumber price;
   PointNumber earlierPrice;  // empty on an unmatched row
   PointNumber change;        // empty where the reports show seven hyphens
+  // In a series of dates, the series and the row's number in it.
+  const DateSeries* series = nullptr;
+  std::size_t seriesRow = 0;
 };
 
 }  // namespace tollvane

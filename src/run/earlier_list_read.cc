@@ -1,13 +1,16 @@
 // Reading the earlier quote list into the share table.
 #include "run/earlier_list_read.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
 #include <vector>
 
 #include "lists/delimited_line.h"
+#include "lists/later_line.h"
 #include "lists/line_scan.h"
+#include "run/list_blocks_read.h"
 #include "platform/read_block.h"
 #include "platform/text_encoding.h"
 
@@ -22,24 +25,43 @@ class EarlierBlocks final : public BlockPipeline::Stage {
  public:
   using Reader = LineReader;
 
-  EarlierBlocks(ShareTable& table, std::size_t blockReads, ReadObserver* check, bool decimalComma)
-      : table_(table), blockReads_(blockReads), check_(check), decimalComma_(decimalComma) {
+  EarlierBlocks(ShareTable& table, std::size_t blockReads, ReadObserver* check, bool decimalComma, LineScan scan)
+      : table_(table), blockReads_(blockReads), check_(check), decimalComma_(decimalComma), scan_(scan) {
     grow(1);
   }
   // Adds blocks up to `count`, fewer where memory runs short.
   void grow(std::size_t count) {
-    addBlocks(blocks_.size(), count, [&] { blocks_.push_back({ReadBlock(blockReads_), 1}); });
+    addBlocks(blocks_.size(), count, [&] { blocks_.push_back({ReadBlock(blockReads_), 1, {}}); });
   }
   std::size_t size() const { return blocks_.size(); }
   ReadStatus fill(std::size_t slot, LineReader& list) { return blocks_[slot].reads.fill(list); }
+  // A later list's block is scanned over the line that the blocks before it
+  // leave.
+  void filled(std::size_t slot) {
+    if (scan_ != LineScan::kLater) return;
+    blocks_[slot].before = last_;
+    last_ = laterLineAfter(blocks_[slot].reads, last_, decimalComma_);
+  }
   std::size_t reads(std::size_t slot) const { return blocks_[slot].reads.size(); }
   void setFirstSlot(std::size_t slot, std::size_t first) { blocks_[slot].firstSlot = first; }
+  // The table doubles, so that it moves a few times in a whole list, and
+  // its size depends only on the list.
+  bool needsRoom(std::size_t count) const { return count >= table_.size(); }
+  void makeRoom(std::size_t count) { table_.slotGrowing(count); }
 
   void make(std::size_t slot) override {
     const Block& block = blocks_[slot];
+    LaterLine line = block.before;
     for (std::size_t i = 0; i < block.reads.size(); ++i) {
       ShareRecord& entry = table_[block.firstSlot + i];
-      scanAndTrimQuoteLine(block.reads[i], entry.code, entry.name, entry.earlierPrice, decimalComma_);
+      if (scan_ == LineScan::kLater) {
+        scanLaterLine(block.reads[i], line, decimalComma_);
+        std::memcpy(entry.code, line.code, sizeof entry.code);
+        std::memcpy(entry.name, line.name, sizeof entry.name);
+        entry.earlierPrice = line.price;
+      } else {
+        scanAndTrimQuoteLine(block.reads[i], entry.code, entry.name, entry.earlierPrice, decimalComma_);
+      }
     }
   }
   void commit(std::size_t slot, std::size_t) override {
@@ -52,12 +74,15 @@ class EarlierBlocks final : public BlockPipeline::Stage {
   struct Block {
     ReadBlock reads;
     std::size_t firstSlot;  // the slot of the first read
+    LaterLine before;       // the line that the first read is scanned over
   };
 
   ShareTable& table_;
   std::size_t blockReads_;
   ReadObserver* check_;
   bool decimalComma_;
+  LineScan scan_;
+  LaterLine last_{};
   std::vector<Block> blocks_;
 };
 
@@ -80,6 +105,9 @@ class EarlierRecords final : public BlockPipeline::Stage {
     blocks_[slot]->made = false;
     return blocks_[slot]->records.fill(list);
   }
+  void filled(std::size_t) {}
+  bool needsRoom(std::size_t count) const { return count >= table_.size(); }
+  void makeRoom(std::size_t count) { table_.slotGrowing(count); }
   std::size_t reads(std::size_t slot) const { return blocks_[slot]->records.size(); }
   void setFirstSlot(std::size_t slot, std::size_t first) { blocks_[slot]->firstSlot = first; }
 
@@ -147,68 +175,14 @@ class EarlierRecords final : public BlockPipeline::Stage {
   std::vector<std::unique_ptr<Block>> blocks_;
 };
 
-// Reads a list of either form in the blocks of `blocks`.
-template <typename Blocks>
-EarlierListResult readInBlocks(typename Blocks::Reader& list, ShareTable& table, Blocks& blocks,
-                               const std::function<BlockPipeline&()>& pipeline) {
-  ReadStatus status = blocks.fill(0, list);
-  std::size_t count = blocks.reads(0);
-  // A read error ends the run, so nothing is scanned or allocated after it:
-  // a run out of memory then would report that instead of the error.
-  if (status == ReadStatus::kError) {
-    blocks.commit(0, 0);
-    return {false, count};
-  }
-  // The table grows before anything is scanned into it, since growing may
-  // move its slots.
-  if (count > 0) table.slotGrowing(count);
-  if (status != ReadStatus::kLine) {
-    blocks.make(0);
-    blocks.commit(0, 0);
-    return {status == ReadStatus::kEnd, count};
-  }
-  std::optional<BlockPipeline> alone;
-  BlockPipeline& workers = pipeline ? pipeline() : alone.emplace(1);
-  // Two blocks for each worker: one being scanned while the other is read.
-  blocks.grow(2 * workers.workers());
-  BlockPipeline::Pass pass(workers, blocks, blocks.size());
-  pass.nextSlot();
-  pass.handOn();
-  while (status == ReadStatus::kLine) {
-    const std::optional<std::size_t> slot = pass.nextSlot();
-    if (!slot) break;
-    status = blocks.fill(*slot, list);
-    const std::size_t reads = blocks.reads(*slot);
-    if (status == ReadStatus::kError) {
-      // The check has the reads before the one that failed, after those of
-      // the blocks before them.
-      pass.finish();
-      blocks.commit(*slot, 0);
-      break;
-    }
-    if (reads == 0) break;
-    blocks.setFirstSlot(*slot, count + 1);
-    count += reads;
-    // The table may move only while no block is being scanned into it; it
-    // doubles, so that happens a few times in a whole list, and its size
-    // depends only on the list.
-    if (count >= table.size()) {
-      pass.finish();
-      table.slotGrowing(count);
-    }
-    pass.handOn();
-  }
-  pass.finish();
-  return {status == ReadStatus::kEnd, count};
-}
-
 }  // namespace
 
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table,
                                   const std::function<BlockPipeline&()>& pipeline, std::size_t blockReads,
-                                  ReadObserver* check, bool decimalComma) {
-  EarlierBlocks blocks(table, blockReads, check, decimalComma);
-  return readInBlocks(list, table, blocks, pipeline);
+                                  ReadObserver* check, bool decimalComma, LineScan scan) {
+  EarlierBlocks blocks(table, blockReads, check, decimalComma, scan);
+  const ListBlocksResult result = readInBlocks(list, blocks, pipeline);
+  return {result.readOk, result.count};
 }
 
 EarlierListResult readEarlierList(DelimitedReader& list, const DelimitedLayout& layout, ShareTable& table,
@@ -216,7 +190,8 @@ EarlierListResult readEarlierList(DelimitedReader& list, const DelimitedLayout& 
                                   RecordCheck* check) {
   table.keepFullTexts();
   EarlierRecords blocks(table, layout, blockReads, check);
-  return readInBlocks(list, table, blocks, pipeline);
+  const ListBlocksResult result = readInBlocks(list, blocks, pipeline);
+  return {result.readOk, result.count};
 }
 
 }  // namespace tollvane

@@ -21,6 +21,12 @@ struct EarlierListResult {
   std::size_t entryCount;
 };
 
+// How the reads of a fixed-column list are scanned into their slots: each
+// alone, as the earlier list's are, or each over the line before it, as the
+// walk scans the later list's (so that a short line keeps what the line
+// before left in its fields).
+enum class LineScan { kEarlier, kLater };
+
 // The reads of a block of the earlier list, unless a run asks for another
 // number.
 inline constexpr std::size_t kEarlierBlockReads = 2048;
@@ -41,7 +47,7 @@ inline constexpr std::size_t kEarlierBlockReads = 2048;
 EarlierListResult readEarlierList(LineReader& list, ShareTable& table,
                                   const std::function<BlockPipeline&()>& pipeline = {},
                                   std::size_t blockReads = kEarlierBlockReads, ReadObserver* check = nullptr,
-                                  bool decimalComma = false);
+                                  bool decimalComma = false, LineScan scan = LineScan::kEarlier);
 
 // The same for a delimited list whose header has been read into `layout`:
 // data line n goes to slot n, its code and name as the classic reports show

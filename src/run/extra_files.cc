@@ -11,11 +11,13 @@
 namespace tollvane {
 
 void ExtraFiles::create(const Options& options, std::unique_ptr<ByteSink> pageSink,
-                        std::unique_ptr<ByteSink> csvSink, std::int32_t earlierDate, std::int32_t laterDate,
-                        std::size_t entryCount) {
+                        std::unique_ptr<ByteSink> csvSink, std::span<const std::int32_t> dates,
+                        std::size_t entryCount, const DateSeries* series) {
+  dates_.assign(dates.begin(), dates.end());
+  series_ = series;
   if (options.pagePath != nullptr) {
     pagePath_ = options.pagePath;
-    page_.emplace(std::move(pageSink), earlierDate, laterDate, entryCount);
+    page_.emplace(std::move(pageSink), dates.front(), dates.back(), entryCount);
   }
   if (options.csvPath != nullptr) {
     csvPath_ = options.csvPath;
@@ -25,7 +27,7 @@ void ExtraFiles::create(const Options& options, std::unique_ptr<ByteSink> pageSi
 
 void ExtraFiles::writeHeads() {
   if (page_) page_->writeHead();
-  if (csv_) csv_->writeHead();
+  if (csv_) csv_->writeHead(dates_);
 }
 
 void ExtraFiles::prepare(ExtraRows& rows, std::size_t rowCount) const {
@@ -35,8 +37,12 @@ void ExtraFiles::prepare(ExtraRows& rows, std::size_t rowCount) const {
 
 void ExtraFiles::formatRow(ExtraRows& rows, const RankingRow& row) const {
   if (!page_ && !csv_) return;
-  const ExtraRow line{row, PointNumber(row.laterPriceText), PointNumber(row.earlierPriceText),
-                      row.change ? PointNumber(row.changeText) : PointNumber()};
+  const ExtraRow line{row,
+                      PointNumber(row.laterPriceText),
+                      PointNumber(row.earlierPriceText),
+                      row.change ? PointNumber(row.changeText) : PointNumber(),
+                      series_,
+                      series_ != nullptr ? series_->rowOfLater(row.laterRank) : 0};
   if (page_) {
     PageReport::formatRow(*rows.page, line);
     rows.summary.record(row);
@@ -106,7 +112,10 @@ void ExtraFiles::formatDropped(ExtraRows& rows, const ShareTable& table, std::si
   const ListText name = table.shownName(slot);
   const double price = table[slot].earlierPrice;
   if (page_) PageReport::formatDropped(rows.page->data, code, name, price, earlierRank);
-  if (csv_) CsvReport::formatDropped(*rows.csv, code, name, price, earlierRank);
+  if (csv_) {
+    CsvReport::formatDropped(*rows.csv, code, name, price, earlierRank, series_,
+                             series_ != nullptr ? series_->rowOfDropped(slot) : 0);
+  }
   ++rows.dropped;
 }
 

@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "lists/code_index.h"
 #include "lists/comparison_summary.h"
+#include "lists/date_series.h"
 #include "lists/share_table.h"
 #include "lists/top_movers.h"
 #include "platform/text_writer.h"
@@ -34,8 +37,10 @@ class ExtraFiles {
  public:
   // Takes the page and the CSV that the options ask for, each with the sink
   // it is written to (sinks of files not asked for are null).
+  // The dates are those of the lists, the earlier first; `series`, for more
+  // than two, the points of the dates between, which must outlive this.
   void create(const Options& options, std::unique_ptr<ByteSink> pageSink, std::unique_ptr<ByteSink> csvSink,
-              std::int32_t earlierDate, std::int32_t laterDate, std::size_t entryCount);
+              std::span<const std::int32_t> dates, std::size_t entryCount, const DateSeries* series = nullptr);
 
   // Writes what begins each file, once all of them exist.
   void writeHeads();
@@ -81,6 +86,8 @@ class ExtraFiles {
   }
 
  private:
+  std::vector<std::int32_t> dates_;
+  const DateSeries* series_ = nullptr;
   const char* pagePath_ = nullptr;
   const char* csvPath_ = nullptr;
   std::optional<PageReport> page_;

@@ -145,7 +145,8 @@ Options parseOptions(std::span<const char* const> arguments) {
   }
   if (wrong != Options::Action::kRun) {
     options.action = wrong;
-  } else if (options.operands.size() != 2) {
+  } else if (options.operands.size() < 2 ||
+             (options.operands.size() > 2 && options.pagePath == nullptr && options.csvPath == nullptr)) {
     options.action = Options::Action::kUsage;
   }
   return options;

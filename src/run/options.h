@@ -9,7 +9,7 @@ namespace tollvane {
 
 struct Options {
   enum class Action {
-    kRun,      // compare the two operands
+    kRun,      // compare the operands: two lists, or a series of them
     kHelp,     // --help: print the help and end with status 0
     kVersion,  // --version: print the version and end with status 0
     kUsage,    // a wrong command line: print the usage message, status 1
@@ -32,7 +32,8 @@ struct Options {
   Format format = Format::kByName;
   // --decimal-comma: a fixed-column list's prices have a decimal comma.
   bool decimalComma = false;
-  // Every argument that is not an option, in order. kRun needs exactly two.
+  // Every argument that is not an option, in order. kRun needs two, or
+  // more with --page or --csv: a series of dates.
   std::vector<const char*> operands;
   // The argument of kUnknownOption.
   const char* unknownOption = nullptr;
@@ -61,8 +62,8 @@ bool readsAsDelimited(const Options& options, const char* path);
 // wins over everything else, even where an option's value would stand.
 // Otherwise the first unknown option or option without its value (or with
 // an empty one) decides, that is kUnknownOption or kUsage; a count of
-// operands other than two, or a --format other than "csv" or "fixed", gives
-// kUsage.
+// operands other than two (or, with --page or --csv, fewer than two), or a
+// --format other than "csv" or "fixed", gives kUsage.
 Options parseOptions(std::span<const char* const> arguments);
 
 }  // namespace tollvane

@@ -31,6 +31,8 @@
 #include "run/later_list_walk.h"
 #include "run/list_date.h"
 #include "run/list_findings.h"
+#include "run/list_header.h"
+#include "run/series_read.h"
 #include "run/options.h"
 #include "run/output_files.h"
 
@@ -155,46 +157,15 @@ class RunWorkers {
   std::optional<BlockPipeline> pipeline_;
 };
 
-// What became of the header of a delimited list.
-enum class HeaderStatus { kRead, kUnreadable, kNoCode, kNoPrice };
-
-// Reads the header of the delimited list `reader` into `layout`, and sets
-// the reader to its delimiter.
-HeaderStatus readListHeader(DelimitedReader& reader, DelimitedLayout& layout) {
-  std::string header;
-  std::size_t line = 0;
-  const ReadStatus status = reader.readRecord(header, line);
-  if (status == ReadStatus::kError) return HeaderStatus::kUnreadable;
-  layout = readHeader(header);
-  if (layout.codeColumn == DelimitedLayout::kNoColumn) return HeaderStatus::kNoCode;
-  if (layout.priceColumn == DelimitedLayout::kNoColumn) return HeaderStatus::kNoPrice;
-  reader.setDelimiter(layout.delimiter);
-  return HeaderStatus::kRead;
-}
-
-// Prints the message of a header that was not read.
-void printHeaderFailure(HeaderStatus status, const char* path, TextWriter& console) {
-  switch (status) {
-    case HeaderStatus::kRead:
-      break;
-    case HeaderStatus::kUnreadable:
-      console.print<"Error: cannot read file %s\n">(path);
-      break;
-    case HeaderStatus::kNoCode:
-      console.print<"Error: file %s has no code column\n">(path);
-      break;
-    case HeaderStatus::kNoPrice:
-      console.print<"Error: file %s has no price column\n">(path);
-      break;
-  }
-}
-
 // Everything after the table has been allocated. The streams it opens are
 // owned by locals, so every early return closes what is open; the caller
 // releases the table.
-int compareLists(const char* earlierPath, const char* laterPath, std::int32_t earlierDate,
-                 std::int32_t laterDate, const Options& options, ShareTable& table, ListFindings& findings,
-                 FileSystem& files, TextWriter& console) {
+int compareLists(std::span<const char* const> paths, std::span<const std::int32_t> dates, const Options& options,
+                 ShareTable& table, ListFindings& findings, FileSystem& files, TextWriter& console) {
+  const char* earlierPath = paths.front();
+  const char* laterPath = paths.back();
+  const std::int32_t earlierDate = dates.front();
+  const std::int32_t laterDate = dates.back();
   RunWorkers workers;
   // TOLLVANE_BLOCK_LINES sets the lines of a block of either list, for tests
   // of the block boundaries; a block is never larger than by default, so
@@ -249,6 +220,22 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   std::optional<CodeIndex> index(std::in_place, entryCount);
   const std::size_t shares = std::max(1u, pipeline.workers() - 1);
   index->beginAdding(shares);
+  std::vector<FileId> lists{earlierId};
+  // A series reads its other lists before any output is opened: the index
+  // first, which their lines are matched against.
+  std::optional<DateSeries> series;
+  bool indexed = false;
+  if (paths.size() > 2) {
+    pipeline.runEach(shares, [&](std::size_t share) { index->addShare(table, share); });
+    index->finishAdding(table, findings.repeatedCodes());
+    findings.earlierListRead(table);
+    indexed = true;
+    series.emplace(table, *index, entryCount);
+    if (!readSeries(paths, options, *series, findings, files,
+                    console, [&workers]() -> BlockPipeline& { return workers.all(); }, earlierBlockReads, lists)) {
+      return kFailure;
+    }
+  }
   OutputFiles outputs;
   OpenedList laterOpened;
   // A delimited later list's reader, once its header has been read: before
@@ -259,14 +246,13 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
   DelimitedLayout laterLayout;
   HeaderStatus laterHeader = HeaderStatus::kRead;
   bool outputsReady = false;
-  pipeline.runEach(1 + shares, [&](std::size_t task) {
+  pipeline.runEach(1 + (indexed ? 0 : shares), [&](std::size_t task) {
     if (task > 0) {
       index->addShare(table, task - 1);
       return;
     }
     if (!outputs.open(options, files)) return;
     laterOpened = files.openList(laterPath);
-    std::vector<FileId> lists{earlierId};
     if (laterOpened.source) lists.push_back(laterOpened.id);
     if (!outputs.check(lists)) return;
     if (laterDelimited && laterOpened.source) {
@@ -276,11 +262,13 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     }
     outputsReady = outputs.startWriting(files);
   });
-  index->finishAdding(table, findings.repeatedCodes());
-  // As after one step and then the other: a run that had no memory for the
-  // index says only that, and the earlier list's findings come before an
-  // output's message.
-  findings.earlierListRead(table);
+  if (!indexed) {
+    index->finishAdding(table, findings.repeatedCodes());
+    // As after one step and then the other: a run that had no memory for
+    // the index says only that, and the earlier list's findings come before
+    // an output's message.
+    findings.earlierListRead(table);
+  }
   if (laterHeader != HeaderStatus::kRead) {
     printHeaderFailure(laterHeader, laterPath, console);
     return kFailure;
@@ -297,8 +285,8 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
     htmlReport.emplace(outputs.takeSink(OutputKind::kHtmlReport));
   }
   ExtraFiles extraFiles;
-  extraFiles.create(options, outputs.takeSink(OutputKind::kPage), outputs.takeSink(OutputKind::kCsv), earlierDate,
-                    laterDate, entryCount);
+  extraFiles.create(options, outputs.takeSink(OutputKind::kPage), outputs.takeSink(OutputKind::kCsv), dates,
+                    entryCount, series ? &*series : nullptr);
   if (textReport) {
     writeTextHeader(*textReport, earlierDate, laterDate);
     writeHtmlHead(*htmlReport, entryCount);
@@ -360,13 +348,15 @@ int compareLists(const char* earlierPath, const char* laterPath, std::int32_t ea
 
 // The steps after the arguments have been taken apart; each may fail to get
 // memory.
-int checkAndCompare(const char* earlierPath, const char* laterPath, const Options& options, FileSystem& files,
+int checkAndCompare(std::span<const char* const> paths, const Options& options, FileSystem& files,
                     TextWriter& console, ByteSink& errors) {
-  const std::int32_t earlierDate = listDate(earlierPath);
-  const std::int32_t laterDate = listDate(laterPath);
-  if (!(earlierDate < laterDate)) {
-    console.print<"\nError: date %s must be a date before %s.\n">(earlierPath, laterPath);
-    const char* const named[] = {earlierPath, laterPath};
+  // Each date after the one before; the first pair that is not is named.
+  std::vector<std::int32_t> dates;
+  for (const char* path : paths) dates.push_back(listDate(path));
+  for (std::size_t i = 1; i < paths.size(); ++i) {
+    if (dates[i - 1] < dates[i]) continue;
+    console.print<"\nError: date %s must be a date before %s.\n">(paths[i - 1], paths[i]);
+    const char* const named[] = {paths[i - 1], paths[i]};
     if (errorsGoToOneOf(files, named)) return kFailure;
     for (const char* path : named) {
       if (!holdsDate(path)) hint(errors, {"tollvane: ", path, " holds no date (yyyymmdd or yyyy-mm-dd)"});
@@ -374,11 +364,10 @@ int checkAndCompare(const char* earlierPath, const char* laterPath, const Option
     return kFailure;
   }
 
-  FileId lists[2]{};
-  for (std::size_t i = 0; i < 2; ++i) {
-    const char* path = i == 0 ? earlierPath : laterPath;
-    if (!files.exists(path, &lists[i])) {
-      console.print<"Error: file %s not found\n">(path);
+  std::vector<FileId> lists(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (!files.exists(paths[i], &lists[i])) {
+      console.print<"Error: file %s not found\n">(paths[i]);
       return kFailure;
     }
   }
@@ -386,27 +375,29 @@ int checkAndCompare(const char* earlierPath, const char* laterPath, const Option
   // --check would be written into the list as it is read, and a hint would
   // change it.
   const std::optional<FileId> error = standardStreamFiles().error;
-  const bool errorsToAList = error == lists[0] || error == lists[1];
+  const auto errorList = std::find(lists.begin(), lists.end(), error);
+  const bool errorsToAList = error && errorList != lists.end();
   if (options.check && errorsToAList) {
-    console.print<"Error: standard error is the list %s\n">(error == lists[0] ? earlierPath : laterPath);
+    console.print<"Error: standard error is the list %s\n">(paths[static_cast<std::size_t>(errorList - lists.begin())]);
     return kFailure;
   }
 
   ShareTable table;
-  ListFindings findings(options.check, errors, earlierPath, laterPath, readsAsDelimited(options, earlierPath),
-                        readsAsDelimited(options, laterPath), options.decimalComma);
+  const std::unique_ptr<bool[]> delimited = std::make_unique<bool[]>(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) delimited[i] = readsAsDelimited(options, paths[i]);
+  ListFindings findings(options.check, errors, paths, {delimited.get(), paths.size()}, options.decimalComma);
   int status = kFailure;
   try {
-    status = compareLists(earlierPath, laterPath, earlierDate, laterDate, options, table, findings, files, console);
+    status = compareLists(paths, dates, options, table, findings, files, console);
   } catch (const std::bad_alloc&) {
     console.print<"Error: cannot allocate enough memory\n">();
   }
   // Without --check, a word that it would have something to say, after the
   // run's last message.
   if (!options.check && !errorsToAList) {
-    const std::pair<const char*, std::size_t> counted[] = {{earlierPath, findings.earlierLinesWithFindings()},
-                                                           {laterPath, findings.laterLinesWithFindings()}};
-    for (const auto& [path, lines] : counted) {
+    for (std::size_t list = 0; list < paths.size(); ++list) {
+      const char* path = paths[list];
+      const std::size_t lines = findings.linesWithFindings(list);
       if (lines == 0) continue;
       char count[24];
       const auto end = std::to_chars(count, count + sizeof count, lines).ptr;
@@ -442,7 +433,7 @@ int runWith(const Options& options, FileSystem& files, TextWriter& console, Byte
         return kFailure;
       }
     }
-    return checkAndCompare(options.operands[0], options.operands[1], options, files, console, errors);
+    return checkAndCompare(options.operands, options, files, console, errors);
   } catch (const std::bad_alloc&) {
     console.print<"Error: cannot allocate enough memory\n">();
     return kFailure;
