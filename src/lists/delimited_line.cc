@@ -117,7 +117,8 @@ std::string_view convertedText(const FieldSpan& field, char* out, std::size_t& u
   std::size_t size = 0;
   bool full = false;
   unquote(field, [&](char c) {
-    if (full) return;
+    // Blanks in front are no part of the text, nor of the most it keeps.
+    if (full || (size == 0 && isTrimmed(c))) return;
     char bytes[3];
     std::size_t length = 1;
     if (c == '\0') {
@@ -146,10 +147,8 @@ std::string_view convertedText(const FieldSpan& field, char* out, std::size_t& u
     size += length;
   });
   used = size;
-  std::size_t begin = 0;
-  while (begin < size && isTrimmed(out[begin])) ++begin;
-  while (size > begin && isTrimmed(out[size - 1])) --size;
-  return {out + begin, size - begin};
+  while (size > 0 && isTrimmed(out[size - 1])) --size;
+  return {out, size};
 }
 
 // The text of a field: a view of the record when it needs no change,
