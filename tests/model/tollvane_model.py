@@ -123,6 +123,12 @@ def scan_number(s, i):
     number; when that item is not itself a valid number the conversion
     fails.  Returns the double, or None for a failed conversion.
     """
+    scanned = scan_number_to(s, i)
+    return None if scanned is None else scanned[0]
+
+
+def scan_number_to(s, i):
+    """scan_number, returning the double and where its item ends, or None."""
     n = len(s)
     j = i
     negative = False
@@ -139,7 +145,7 @@ def scan_number(s, i):
         if k not in complete:
             return None     # "i", "infin", "na": the item is only a prefix
         value = math.inf if word == b"infinity" else math.nan
-        return -value if negative else value
+        return (-value if negative else value), j + k
     digits_before = 0
     while j < n and 0x30 <= s[j] <= 0x39:
         j += 1
@@ -162,7 +168,54 @@ def scan_number(s, i):
             exponent_digits += 1
         if exponent_digits == 0:
             return None     # "1e", "1e+": the item is only a prefix
-    return float(s[i:j].decode("ascii"))
+    return float(s[i:j].decode("ascii")), j
+
+
+def scan_decimal_comma(s, i):
+    """Scan a price at s[i:] with "," as the decimal mark and "." between
+    groups of three digits, as %lf would in such a locale: the number ends
+    where it can go on no further; a text that begins with neither a digit
+    nor the comma can only be one of the words INF, INFINITY and NAN."""
+    n = len(s)
+    j = i
+    plain = bytearray()
+    if j < n and s[j] in b"+-":
+        plain.append(s[j])
+        j += 1
+
+    def digits_from(k):
+        end = k
+        while end < n and 0x30 <= s[end] <= 0x39:
+            end += 1
+        return end
+
+    end = digits_from(j)
+    group = end - j
+    if group == 0 and s[j:j + 1] != b",":
+        # No digit and no decimal comma: a point cannot begin the number.
+        return None if s[j:j + 1] == b"." else scan_number(s, i)
+    plain += s[j:end]
+    j = end
+    first = True
+    while s[j:j + 1] == b"." and (1 <= group <= 3 if first else group == 3):
+        end = digits_from(j + 1)
+        if end - (j + 1) != 3:
+            break
+        plain += s[j + 1:end]
+        j, group, first = end, 3, False
+    if s[j:j + 1] == b",":
+        plain += b"."
+        end = digits_from(j + 1)
+        plain += s[j + 1:end]
+        j = end
+    if s[j:j + 1] in (b"e", b"E"):
+        plain += s[j:j + 1]
+        j += 1
+        if s[j:j + 1] in (b"+", b"-"):
+            plain += s[j:j + 1]
+            j += 1
+        plain += s[j:digits_from(j)]
+    return scan_number(bytes(plain), 0)
 
 
 _DECIMAL = Context(prec=1200)
@@ -309,12 +362,13 @@ def trim_field(field):
         n -= 1
 
 
-def scan_line(read, code, name, price):
+def scan_line(read, code, name, price, number=scan_number):
     """Scan one read with "%10c%20c%lf" into the two fields and a price.
 
     code and name are bytearrays of 11 and 21 bytes that keep whatever the
     scan does not reach.  Returns the price (the given one when none is
-    read).  Terminates and trims both fields afterwards.
+    read).  Terminates and trims both fields afterwards.  number scans the
+    price (scan_decimal_comma for --decimal-comma).
     """
     seen = read.split(b"\0", 1)[0]   # the scan sees a C string
     pos = 0
@@ -331,7 +385,7 @@ def scan_line(read, code, name, price):
         pos += take
         while pos < len(seen) and seen[pos] in WHITE_SPACE:
             pos += 1
-        value = scan_number(seen, pos)
+        value = number(seen, pos)
         if value is not None:
             price = value
         break
@@ -340,6 +394,334 @@ def scan_line(read, code, name, price):
     trim_field(code)
     trim_field(name)
     return price
+
+
+# ---------------------------------------------------------------------------
+# Delimited lists
+
+BOM = b"\xef\xbb\xbf"
+FIELD_TEXT_BYTES = 1024     # the most UTF-8 bytes of a code or name kept
+CODE_NAMES = ("code", "symbol", "ticker", "isin")
+NAME_NAMES = ("name", "description", "security")
+PRICE_NAMES = ("price", "close", "last")
+QUOTE, TAB, SPACE, CR, LF = 0x22, 0x09, 0x20, 0x0D, 0x0A
+
+
+def reads_as_delimited(argument, form):
+    """Whether a list is read as delimited text: form is "csv" or "fixed"
+    when --format gives one, else the last path component's suffix decides."""
+    if form is not None:
+        return form == "csv"
+    name = argument.rsplit(b"/", 1)[-1].lower()
+    return name.endswith(b".csv") or name.endswith(b".tsv")
+
+
+def physical_lines(data):
+    """(text, line end) of each line: a line ends at LF, a CR right before
+    the LF is part of the line end; the last line may have none."""
+    if data.startswith(BOM):
+        data = data[3:]
+    pieces = data.split(b"\n")
+    rest = pieces.pop()
+    lines = [(p[:-1], b"\r\n") if p.endswith(b"\r") else (p, b"\n") for p in pieces]
+    if rest:
+        lines.append((rest, b""))
+    return lines
+
+
+def header_open(record):
+    """Whether the header ends inside quotes: with no delimiter known yet,
+    every quote opens or closes."""
+    return record.count(b'"') % 2 == 1
+
+
+def data_open(record, delimiter):
+    """Whether a data record ends inside quotes: a quote opens only where a
+    field begins (after blanks), and inside quotes a doubled quote is one."""
+    inside, start, i, n = False, True, 0, len(record)
+    while i < n:
+        c = record[i]
+        if inside:
+            if c == QUOTE:
+                if i + 1 < n and record[i + 1] == QUOTE:
+                    i += 1
+                else:
+                    inside = False
+        elif c == delimiter:
+            start = True
+        elif c == QUOTE and start:
+            inside, start = True, False
+        elif not (start and c in (SPACE, TAB)):
+            start = False
+        i += 1
+    return inside
+
+
+def is_blank(record, delimiter):
+    return all(c == SPACE or (c == TAB and delimiter != TAB) for c in record)
+
+
+def delimited_records(data):
+    """The header record and then the data records of a delimited list, as
+    raw bytes with the line ends inside quotes kept and blank records left
+    out; each data record as (bytes, delimiter).  The header is None for a
+    list without any record."""
+    lines = physical_lines(data)
+    k = 0
+
+    def next_record(is_open):
+        nonlocal k
+        while k < len(lines):
+            record = bytearray()
+            while True:
+                text, end = lines[k]
+                record += text
+                k += 1
+                if not is_open(bytes(record)) or k == len(lines):
+                    break       # closed, or the list ends inside the quotes
+                record += end
+            yield bytes(record)
+
+    header = None
+    for record in next_record(header_open):
+        if not is_blank(record, None):
+            header = record
+            break
+    if header is None:
+        return None, None, []
+    delimiter = TAB if _outside_quotes(header, TAB) else \
+        (0x3B if _outside_quotes(header, 0x3B) else 0x2C)
+    records = [r for r in next_record(lambda r: data_open(r, delimiter)) if not is_blank(r, delimiter)]
+    return header, delimiter, records
+
+
+def _outside_quotes(record, c):
+    inside = False
+    for b in record:
+        if b == QUOTE:
+            inside = not inside
+        elif b == c and not inside:
+            return True
+    return False
+
+
+def split_fields(record, delimiter):
+    """The raw texts of a record's fields: blanks before a field skipped, a
+    quoted field's quotes removed (a doubled quote is one) and each line
+    break inside them (CR LF, LF or CR) one blank; what follows the closing
+    quote up to the delimiter is kept as it stands."""
+    fields = []
+    i, n = 0, len(record)
+    while True:
+        while i < n and (record[i] == SPACE or (record[i] == TAB and delimiter != TAB)):
+            i += 1
+        text = bytearray()
+        if i < n and record[i] == QUOTE:
+            i += 1
+            while i < n:
+                c = record[i]
+                if c == QUOTE:
+                    if i + 1 < n and record[i + 1] == QUOTE:
+                        text.append(QUOTE)
+                        i += 2
+                        continue
+                    i += 1
+                    break
+                if c == CR or c == LF:
+                    text.append(SPACE)
+                    i += 2 if record[i:i + 2] == b"\r\n" else 1
+                    continue
+                text.append(c)
+                i += 1
+        while i < n and record[i] != delimiter:
+            text.append(record[i])
+            i += 1
+        fields.append(bytes(text))
+        if i == n:
+            return fields
+        i += 1
+
+
+def field_text(raw):
+    """A field's text: UTF-8, or Windows-1252 where the field is not UTF-8
+    (its unassigned bytes and NUL as U+FFFD), cut after the characters that
+    fit in FIELD_TEXT_BYTES bytes, surrounding spaces and TABs removed."""
+    try:
+        text = raw.decode("utf-8")
+    except UnicodeDecodeError:
+        text = raw.decode("cp1252", errors="replace")
+    text = text.replace("\0", "\ufffd")
+    if len(text.encode("utf-8")) > FIELD_TEXT_BYTES:
+        size = 0
+        for k, c in enumerate(text):
+            size += len(c.encode("utf-8"))
+            if size > FIELD_TEXT_BYTES:
+                text = text[:k]
+                break
+    return text.strip(" \t")
+
+
+THOUSANDS_BLANKS = (" ", "'", "\u00a0", "\u202f")
+
+
+def grouped_price(text, decimal_mark):
+    """The price of a delimited field's text; NaN when it is empty or no
+    number.  The other mark, a blank, an apostrophe, U+00A0 or U+202F may
+    stand between groups of three digits (the same one throughout); the
+    whole text must be the number."""
+    if text == "":
+        return math.nan
+    separators = ("," if decimal_mark == "." else ".",) + THOUSANDS_BLANKS
+    n = len(text)
+    i = 0
+    plain = ""
+    if text[:1] in ("+", "-"):
+        plain, i = text[0], 1
+
+    def digits_from(k):
+        while k < n and "0" <= text[k] <= "9":
+            k += 1
+        return k
+
+    end = digits_from(i)
+    groups = [end - i]
+    plain += text[i:end]
+    i = end
+    used = None
+    while i < n and text[i] in separators:
+        end = digits_from(i + 1)
+        last = groups[-1]
+        if end - (i + 1) != 3 or (used is not None and text[i] != used) or \
+                not (1 <= last <= 3 if len(groups) == 1 else last == 3):
+            return math.nan
+        used = text[i]
+        plain += text[i + 1:end]
+        groups.append(3)
+        i = end
+    if i < n and text[i] == decimal_mark:
+        plain += "."
+        i += 1
+    plain += text[i:]
+    encoded = plain.encode("utf-8")
+    scanned = scan_number_to(encoded, 0)
+    if scanned is None or scanned[1] != len(encoded):
+        return math.nan
+    return scanned[0]
+
+
+class Entry:
+    """One line of a list as the run takes it: the code and the name as the
+    classic reports show them (bytes), the texts that the CSV shows and that
+    codes match by, and the price."""
+
+    def __init__(self, code, name, price, code_text, name_text):
+        self.code, self.name, self.price = code, name, price
+        self.code_text, self.name_text = code_text, name_text
+
+
+class MissingColumn(Exception):
+    """A delimited list whose header names no code or no price column."""
+
+
+def classic_field(text, width):
+    """A text as a fixed column would hold it: its first width characters
+    in code page 850, "?" for a character that it lacks, no trailing blanks."""
+    return text[:width].encode("cp850", errors="replace").rstrip(BLANKS)
+
+
+def lower_ascii(text):
+    return "".join(chr(ord(c) + 32) if "A" <= c <= "Z" else c for c in text)
+
+
+def delimited_entries(data):
+    """The entries of a delimited list, in rank order."""
+    header, delimiter, records = delimited_records(data)
+    columns = {}
+    if header is not None:
+        for k, raw in enumerate(split_fields(header, delimiter)):
+            name = lower_ascii(field_text(raw))
+            for kind, names in (("code", CODE_NAMES), ("name", NAME_NAMES), ("price", PRICE_NAMES)):
+                if name in names:
+                    columns.setdefault(kind, k)
+    for kind in ("code", "price"):
+        if kind not in columns:
+            raise MissingColumn(kind)
+    decimal_mark = "," if delimiter == 0x3B else "."
+    entries = []
+    for record in records:
+        fields = split_fields(record, delimiter)
+
+        def text(kind):
+            k = columns.get(kind)
+            return field_text(fields[k]) if k is not None and k < len(fields) else ""
+
+        code, name = text("code"), text("name")
+        price = grouped_price(text("price"), decimal_mark)
+        entries.append(Entry(classic_field(code, CODE_WIDTH), classic_field(name, NAME_WIDTH),
+                             price, code, name))
+    return entries
+
+
+def fixed_entries(data, decimal_comma, later):
+    """The entries of a fixed-column list: every read of an earlier list is
+    scanned afresh, those of a later list over the line before."""
+    number = scan_decimal_comma if decimal_comma else scan_number
+    entries = []
+    code, name = bytearray(CODE_WIDTH + 1), bytearray(NAME_WIDTH + 1)
+    price = 0.0
+    for read in line_reads(data):
+        if not later:
+            code, name, price = bytearray(CODE_WIDTH + 1), bytearray(NAME_WIDTH + 1), 0.0
+        price = scan_line(read, code, name, price, number)
+        c, n = c_string(code), c_string(name)
+        entries.append(Entry(c, n, price, c.decode("cp850"), n.decode("cp850")))
+    return entries
+
+
+def list_entries(data, delimited, decimal_comma, later):
+    """The entries of a list's bytes; raises MissingColumn."""
+    return delimited_entries(data) if delimited else fixed_entries(data, decimal_comma, later)
+
+
+class Options:
+    """The options of a command line that change how the lists are read."""
+
+    def __init__(self):
+        self.form = None            # "csv" or "fixed" from --format
+        self.decimal_comma = False
+        self.usage = False          # a wrong option value or a missing one
+        self.operands = []
+
+
+def parse_arguments(args):
+    options = Options()
+    ended = False
+    i = 0
+    while i < len(args):
+        a = args[i]
+        i += 1
+        if ended:
+            options.operands.append(a)
+        elif a == b"--":
+            ended = True
+        elif a == b"--decimal-comma":
+            options.decimal_comma = True
+        elif a == b"--format" or a.startswith(b"--format="):
+            if a == b"--format":
+                if i == len(args):
+                    options.usage = True
+                    continue
+                value = args[i]
+                i += 1
+            else:
+                value = a[len(b"--format="):]
+            if value in (b"csv", b"fixed"):
+                options.form = value.decode()
+            else:
+                options.usage = True
+        else:
+            options.operands.append(a)
+    return options
 
 
 class Slot:
@@ -547,11 +929,13 @@ def run(args, directory="."):
             return b""
         return name if name.startswith(b"/") else os.path.join(directory, name)
 
-    if len(args) != 2:
+    options = parse_arguments(args)
+    if options.usage or len(options.operands) != 2:
         say(b"\nTollvane. Usage: TOLLVANE.EXE <yyyymmdd> <yyyymmdd>\n\n")
         r.stderr.extend(b"Try 'tollvane --help' for the options.\n")
         r.status = 1
         return r
+    args = options.operands
     first, second = args
     earlier_value, later_value = (list_date(a) or 0 for a in args)
     if not earlier_value < later_value:
@@ -567,19 +951,33 @@ def run(args, directory="."):
             r.status = 1
             return r
 
+    def read_list(name, data, later):
+        """The list's entries, or the message of its missing column."""
+        try:
+            return list_entries(data, reads_as_delimited(name, options.form), options.decimal_comma, later)
+        except MissingColumn as missing:
+            return b"Error: file %s has no %s column\n" % (name, str(missing).encode())
+
     table = ShareTable()
     earlier_data = _open_list(path(first))
     if earlier_data is None:
         say(b"Error: cannot open file %s\n" % first)
         r.status = 1
         return r
-    entry_count = 0
-    for read in line_reads(earlier_data):
-        entry_count += 1
-        slot = table.slot(entry_count)
-        code, name = bytearray(CODE_WIDTH + 1), bytearray(NAME_WIDTH + 1)
-        slot.earlier_price = scan_line(read, code, name, 0.0)
-        slot.code = c_string(code)
+    earlier = read_list(first, earlier_data, False)
+    if isinstance(earlier, bytes):
+        # No report is opened yet: those that exist stay as they are.
+        say(earlier)
+        r.prn, r.html = _open_list(path(TEXT_REPORT)), _open_list(path(HTML_REPORT))
+        r.status = 1
+        return r
+    entry_count = len(earlier)
+    first_slot = {}
+    for m, entry in enumerate(earlier, 1):
+        slot = table.slot(m)
+        slot.earlier_price = entry.price
+        slot.code = entry.code_text
+        first_slot.setdefault(entry.code_text, m)
 
     # Both reports are opened (created when missing) and checked against the
     # lists before either is emptied: a refused run changes no file.
@@ -611,6 +1009,11 @@ def run(args, directory="."):
     if any(same_file(path(HTML_REPORT), name) for name in lists):
         return refuse(b"Error: cannot create file tollvane.html\n", prn_before, html_before)
 
+    # A delimited later list's header is read before any output is emptied.
+    later = read_list(second, later_data, True) if later_data is not None else None
+    if isinstance(later, bytes):
+        return refuse(later, prn_before, html_before)
+
     prn = bytearray()
     html = bytearray()
 
@@ -630,20 +1033,12 @@ def run(args, directory="."):
         say(b"Error: cannot open file %s\n" % second)
         return finish(1)
 
-    code0, name0 = bytearray(CODE_WIDTH + 1), bytearray(NAME_WIDTH + 1)
-    price0 = 0.0
     later_rank = 0
     mover_count = 0
-    for read in line_reads(later_data):
-        price0 = scan_line(read, code0, name0, price0)
+    for entry in later:
+        price0, name = entry.price, entry.name
         later_rank += 1
-        code, name = c_string(code0), c_string(name0)
-
-        earlier_rank = 0
-        for m in range(1, entry_count + 1):
-            if table.slots[m].code == code:
-                earlier_rank = m
-                break
+        earlier_rank = first_slot.get(entry.code_text, 0)
         earlier_price = 0.0
         if earlier_rank:
             matched = table.slots[earlier_rank]
