@@ -13,18 +13,44 @@ std::string countOf(std::size_t count, const char* one, const char* more) {
   return std::to_string(count) + (count == 1 ? one : more);
 }
 
-// The first byte of `price` that can be a thousands separator: the mark
-// that is not the decimal one, a blank, an apostrophe, or the first byte of
-// a no-break space.
-std::string separatorIn(std::string_view price, char decimalMark) {
+// The length of the thousands separator at `p` of `price`, 0 for none: the
+// mark that is not the decimal one, a blank, an apostrophe, a no-break or
+// narrow no-break space in UTF-8, or a no-break space in Windows-1252 (the
+// price is quoted as it stands, not converted).
+std::size_t separatorAt(std::string_view price, std::size_t p, char otherMark) {
+  const char c = price[p];
+  if (c == otherMark || c == ' ' || c == '\'' || c == '\xA0') return 1;
+  const std::string_view rest = price.substr(p);
+  if (rest.starts_with("\xC2\xA0")) return 2;
+  if (rest.starts_with("\xE2\x80\xAF")) return 3;
+  return 0;
+}
+
+// The separator of `price` that does not stand between groups of three
+// digits, or is not the same as the one before it.
+std::string misplacedSeparator(std::string_view price, char decimalMark) {
   const char otherMark = decimalMark == '.' ? ',' : '.';
-  for (std::size_t i = 0; i < price.size(); ++i) {
-    const char c = price[i];
-    if (c == otherMark || c == ' ' || c == '\'') return std::string(1, c);
-    if (c == '\xC2') return std::string(price.substr(i, 2));
-    if (c == '\xE2') return std::string(price.substr(i, 3));
+  const auto digitsAt = [&](std::size_t p) {
+    std::size_t q = p;
+    while (q < price.size() && price[q] >= '0' && price[q] <= '9') ++q;
+    return q - p;
+  };
+  std::size_t p = !price.empty() && (price[0] == '+' || price[0] == '-') ? 1 : 0;
+  std::size_t group = digitsAt(p);
+  p += group;
+  std::string_view first;
+  std::string_view separator;
+  for (bool leading = true; p < price.size(); leading = false) {
+    const std::size_t length = separatorAt(price, p, otherMark);
+    if (length == 0) break;
+    separator = price.substr(p, length);
+    if (first.empty()) first = separator;
+    const std::size_t next = digitsAt(p + length);
+    if (group == 0 || (leading ? group > 3 : group != 3) || next != 3 || separator != first) break;
+    p += length + next;
+    group = next;
   }
-  return {};
+  return std::string(separator);
 }
 
 }  // namespace
@@ -57,7 +83,7 @@ void RecordCheck::onRecord(std::string_view record, std::size_t line, std::uint8
     if (findings & kUnreadablePrice) {
       add(line, "price " + quoted(price) + " is not a number: read as nan");
     } else {
-      const std::string separator = separatorIn(price, layout_.decimalMark);
+      const std::string separator = misplacedSeparator(price, layout_.decimalMark);
       const bool otherMark = separator.size() == 1 && separator[0] == (layout_.decimalMark == '.' ? ',' : '.');
       add(line, "price " + quoted(price) + " is read as nan: its " + quoted(separator) +
                     " is not between groups of three digits" +
