@@ -49,6 +49,7 @@ constexpr std::string_view kVersion = "tollvane " TOLLVANE_VERSION "\n";
 // What --help prints.
 constexpr std::string_view kHelp =
       "Usage: tollvane [OPTION]... EARLIER LATER\n"
+      "  or:  tollvane --page=FILE|--csv=FILE [OPTION]... FIRST ... LAST\n"
       "Compare two dated quote lists of shares and indices: how the rank and the\n"
       "price of each entry moved. Writes the text report TOLLVANE.PRN and the HTML\n"
       "report tollvane.html.\n"
@@ -60,6 +61,10 @@ constexpr std::string_view kHelp =
       "does not begin with a digit has the first date in it, yyyymmdd or\n"
       "yyyy-mm-dd (prices-2024-03-01.csv). The reports are written to the current\n"
       "directory (or DIR), wherever the lists are.\n"
+      "\n"
+      "With --page or --csv, more lists may follow, a series of dates, each after\n"
+      "the one before: the reports compare the first and the last, and the CSV\n"
+      "has each row's rank and price on every date.\n"
       "\n"
       "A list named *.csv or *.tsv is read as a spreadsheet export: its first line\n"
       "names the columns (code, symbol, ticker or isin; name, description or\n"
@@ -91,6 +96,7 @@ constexpr std::string_view kHelp =
       "Examples: tollvane -C quotes --page=march.html --csv=march.csv 20240301 20240315\n"
       "          tollvane --no-reports --csv=- 20240301 20240315 | grep ,dropped\n"
       "          tollvane --page=march.html prices-2024-03-01.csv prices-2024-03-15.csv\n"
+      "          tollvane --csv=week.csv 20240304 20240305 20240306 20240307 20240308\n"
       "Exit status: 0 after a complete run, 1 after a failure.\n";
 
 // Writes a line for the user on standard error, in one write, after the
