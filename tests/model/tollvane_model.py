@@ -544,13 +544,14 @@ def split_fields(record, delimiter):
 
 def field_text(raw):
     """A field's text: UTF-8, or Windows-1252 where the field is not UTF-8
-    (its unassigned bytes and NUL as U+FFFD), cut after the characters that
-    fit in FIELD_TEXT_BYTES bytes, surrounding spaces and TABs removed."""
+    (its unassigned bytes and NUL as U+FFFD), without the spaces and TABs in
+    front, cut after the characters that fit in FIELD_TEXT_BYTES bytes, and
+    then without those at its end."""
     try:
         text = raw.decode("utf-8")
     except UnicodeDecodeError:
         text = raw.decode("cp1252", errors="replace")
-    text = text.replace("\0", "\ufffd")
+    text = text.replace("\0", "\ufffd").lstrip(" \t")
     if len(text.encode("utf-8")) > FIELD_TEXT_BYTES:
         size = 0
         for k, c in enumerate(text):
@@ -558,7 +559,7 @@ def field_text(raw):
             if size > FIELD_TEXT_BYTES:
                 text = text[:k]
                 break
-    return text.strip(" \t")
+    return text.rstrip(" \t")
 
 
 THOUSANDS_BLANKS = (" ", "'", "\u00a0", "\u202f")
