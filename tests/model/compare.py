@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Run a tollvane binary against the reference model on generated cases.
 
-usage: compare.py BINARY [COUNT [FIRST_SEED]] [--keep DIR] [--quiet] [--no-directed]
+usage: compare.py BINARY [COUNT [FIRST_SEED]] [--delimited COUNT] [--keep DIR] [--quiet] [--no-directed]
 
-A set of hand-made cases runs first.  Then for each seed a case is generated in a fresh temporary directory, the model
+A set of hand-made cases runs first.  Then for each seed a case is generated
+in a fresh temporary directory (first COUNT cases of fixed-column lists, then
+as many, or --delimited COUNT, with CSV and TSV lists), the model
 is evaluated, the binary is run there with the case's arguments, and the
 standard output, the exit status and both reports are compared byte for
 byte.  The first difference of each mismatching case is shown; the exit
@@ -160,6 +162,8 @@ def main():
     parser.add_argument("binary")
     parser.add_argument("count", nargs="?", type=int, default=300)
     parser.add_argument("first_seed", nargs="?", type=int, default=1)
+    parser.add_argument("--delimited", type=int, metavar="COUNT",
+                        help="how many cases with delimited lists follow (default: COUNT)")
     parser.add_argument("--keep", metavar="DIR")
     parser.add_argument("--quiet", action="store_true", help="only count the mismatches")
     parser.add_argument("--no-directed", action="store_true",
@@ -186,6 +190,10 @@ def compare_all(binary, options):
     for seed in range(options.first_seed, options.first_seed + options.count):
         cases.append(("seed %d" % seed,
                       lambda directory, seed=seed: make_cases.generate(seed, directory)))
+    delimited = options.count if options.delimited is None else options.delimited
+    for seed in range(options.first_seed, options.first_seed + delimited):
+        cases.append(("delimited seed %d" % seed,
+                      lambda directory, seed=seed: make_cases.generate_delimited(seed, directory)))
     failures = 0
     for label, prepare in cases:
         args, problems = run_case(binary, label, prepare, options.keep)

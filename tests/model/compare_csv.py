@@ -3,11 +3,13 @@
 
     compare_csv.py BINARY [COUNT] [FIRST_SEED]
 
-For the generated cases of make_cases.py whose run completes, the binary is
+For the generated cases of make_cases.py whose run completes (COUNT cases of
+fixed-column lists and as many with delimited lists), the binary is
 run with --csv, and the file is read back with Python's csv module. The
 expected lines come from the reference model's own reading of the lists
-(tollvane_model.py: line reads, the scan with its carry-over, prices and
-change texts), not from the C++ sources: one line per later-list line, then
+(tollvane_model.py: line reads, the scan with its carry-over, the records
+and fields of delimited lists with their whole UTF-8 codes and names,
+prices and change texts), not from the C++ sources: one line per later-list line, then
 one per earlier-list line whose code no later-list line has. The console
 and both reports must also be those of the run without the option, plus
 the one line that announces the CSV.
@@ -54,53 +56,57 @@ def csv_price(value):
     return format(decimal.Decimal(repr(value)), "f")
 
 
-def text(field):
+def text(value):
     """A code or name as the CSV reads back: an apostrophe before what a
     spreadsheet would take for a formula."""
-    value = field.decode("cp850")
     return "'" + value if value[:1] in ("=", "+", "-", "@", "\t", "\r") else value
 
 
-def expected_rows(directory, first, second):
-    """The CSV lines, as lists of strings, that the two lists must give."""
-    slots = [None]  # slot m is the earlier list's line m: (code, name, price)
-    for read in model.line_reads(open(os.path.join(directory, first), "rb").read()):
-        code, name = bytearray(model.CODE_WIDTH + 1), bytearray(model.NAME_WIDTH + 1)
-        price = model.scan_line(read, code, name, 0.0)
-        slots.append((model.c_string(code), model.c_string(name), price))
+def expected_rows(directory, args):
+    """The CSV lines, as lists of strings, that the lists of the arguments
+    must give (codes and names whole: a fixed-column list's read in code
+    page 850, a delimited list's as its UTF-8 text)."""
+    options = model.parse_arguments(args)
+
+    def entries(name, later):
+        with open(os.path.join(os.fsencode(directory), name), "rb") as f:
+            data = f.read()
+        return model.list_entries(data, model.reads_as_delimited(name, options.form),
+                                  options.decimal_comma, later)
+
+    first, second = options.operands
+    slots = [None] + entries(first, False)  # slot m is the earlier list's line m
     first_slot = {}
     for m in range(len(slots) - 1, 0, -1):
-        first_slot[slots[m][0]] = m
+        first_slot[slots[m].code_text] = m
     matched = set()
 
     rows = []
-    code0, name0 = bytearray(model.CODE_WIDTH + 1), bytearray(model.NAME_WIDTH + 1)
-    price0 = 0.0
-    for rank, read in enumerate(model.line_reads(open(os.path.join(directory, second), "rb").read()), 1):
-        price0 = model.scan_line(read, code0, name0, price0)
-        code, name = model.c_string(code0), model.c_string(name0)
-        later = csv_price(price0)
-        m = first_slot.get(code)
+    for rank, entry in enumerate(entries(second, True), 1):
+        later = csv_price(entry.price)
+        m = first_slot.get(entry.code_text)
         if m is None:
-            rows.append([str(rank), "", text(code), text(name), later, "", "", "new"])
+            rows.append([str(rank), "", text(entry.code_text), text(entry.name_text), later, "", "", "new"])
             continue
         matched.add(m)
-        earlier_price = slots[m][2]
-        rows.append([str(rank), str(m), text(code), text(name), later, csv_price(earlier_price),
-                     number(model.change_text(price0, earlier_price)), "matched"])
+        earlier_price = slots[m].price
+        rows.append([str(rank), str(m), text(entry.code_text), text(entry.name_text), later,
+                     csv_price(earlier_price), number(model.change_text(entry.price, earlier_price)),
+                     "matched"])
     for m in range(1, len(slots)):
-        code, name, earlier = slots[m]
-        if first_slot[code] not in matched:
-            rows.append(["", str(m), text(code), text(name), "", csv_price(earlier), "", "dropped"])
+        s = slots[m]
+        if first_slot[s.code_text] not in matched:
+            rows.append(["", str(m), text(s.code_text), text(s.name_text), "", csv_price(s.price), "",
+                         "dropped"])
     return rows
 
 
-def run_case(binary, seed):
+def run_case(binary, generate, seed):
     """Returns a list of problems, or None when the run does not complete
     (those runs write no CSV line worth comparing)."""
     directory = tempfile.mkdtemp(prefix="tollvane-csv-")
     try:
-        args = make_cases.generate(seed, directory)
+        args = generate(seed, directory)
         expected = model.run(args, directory)
         if expected.status != 0:
             return None
@@ -128,7 +134,7 @@ def run_case(binary, seed):
         lines = list(csv.reader(io.StringIO(data.decode("utf-8"), newline=""), strict=True))
         if not lines or lines[0] != HEADER:
             problems.append(f"header {lines[:1]}")
-        want = expected_rows(directory, args[0].decode(), args[1].decode())
+        want = expected_rows(directory, args)
         got = lines[1:]
         if len(got) != len(want):
             problems.append(f"{len(got)} lines, expected {len(want)}")
@@ -150,17 +156,20 @@ def main(argv):
     first = int(argv[3]) if len(argv) > 3 else 1
     failures = 0
     compared = 0
-    for seed in range(first, first + count):
-        problems = run_case(binary, seed)
+    cases = [("seed", make_cases.generate, seed) for seed in range(first, first + count)]
+    cases += [("delimited seed", make_cases.generate_delimited, seed) for seed in range(first, first + count)]
+    for label, generate, seed in cases:
+        problems = run_case(binary, generate, seed)
         if problems is None:
             continue
         compared += 1
         if problems:
             failures += 1
-            print(f"seed {seed}:")
+            print(f"{label} {seed}:")
             for problem in problems[:5]:
                 print("  " + problem)
-    print(f"{failures} of {compared} complete runs differ ({count - compared} of {count} cases do not complete)")
+    print(f"{failures} of {compared} complete runs differ ({len(cases) - compared} of {len(cases)} cases do not "
+          "complete)")
     return 1 if failures or compared == 0 else 0
 
 
