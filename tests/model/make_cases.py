@@ -531,22 +531,14 @@ def decimal_comma_price(rng):
     """A fixed-column price with a decimal comma, now and then one that
     does not read as it looks."""
     if rng.random() < 0.15:
-        # Neither ".5" nor "-.5": the tool reads them as 0.5 and -0.5 with
-        # --decimal-comma, where a point cannot begin a number.
-        return rng.choice(["12.50", "1.2345", "1234.567", ",5", "-,25", "1,5e3", "1.234", "123.456.789",
-                           "inf", "nan", "12,5,6", "1,", "-", "abc", "1.234,5e-2", "0,0005", "1.234.56",
-                           "12.345.6789", "1.23", ".", "-.", "1.234x"])
+        return rng.choice(["12.50", "1.2345", "1234.567", ",5", "-,25", ".5", "-.5", "+.5e-3", "1,5e3", "1.234",
+                           "123.456.789", "1.234.567,50", "12.345.678", "inf", "nan", "12,5,6", "1,", "-", "abc",
+                           "1.234,5e-2", "0,0005", "1.234.56", "12.345.6789", "1.23", ".", "-.", "1.234x"])
     text = delimited_price(rng, ",", may_group=False)
     whole = text.lstrip("+-")
     whole = whole[:len(whole) - len(whole.lstrip("0123456789"))]
     if len(whole) > 3 and "." not in text and rng.random() < 0.4:
-        # Only a first group of three digits, or a single separator: the
-        # tool ends the number at the second point behind a first group of
-        # one or two digits ("1.234.567,50" reads as 1234).
-        if len(whole) <= 6 or len(whole) % 3 == 0:
-            text = text.replace(whole, grouped_digits(whole, "."), 1)
-    if text.lstrip(" +-").startswith("."):
-        return "," + text.lstrip(" +-")[1:]
+        text = text.replace(whole, grouped_digits(whole, "."), 1)
     return text
 
 
@@ -851,7 +843,8 @@ def delimited_directed_cases():
     case("--format=xml", plain, plain, (b"--format=xml", e_csv, l_csv))
     case("--format without a value", plain, plain, (e_csv, l_csv, b"--format"))
     # --decimal-comma on fixed-column lists, and none on delimited ones.
-    dc = ["1.234,50", "12,5", "-0,75", "123.456.789,5", ",5", "-,25", "12.50", "1.2345", "1234.567", "1,5e3",
+    dc = ["1.234,50", "12,5", "-0,75", "123.456.789,5", "1.234.567,89", "12.345.678", ",5", "-,25", ".5", "-.5",
+          "12.50", "1.2345", "1234.567", "1,5e3",
           "1.234", "1,", "12,5,6", "inf", "-nan", "abc", "1.23", "0,0005", "1.234,5e-2", "9,9995", "."]
     fixed = b"".join(fixed_line(b"D%d" % k, b"DC %d" % k, p.encode()) + b"\r\n" for k, p in enumerate(dc))
     case("--decimal-comma", fixed, b"".join(reversed(fixed.splitlines(keepends=True))),
