@@ -791,8 +791,10 @@ def delimited_directed_cases():
                b"D,d,4,extra,\"more\"\r\nE\r,e,5\r\nF,f,6")
     later = b"code\tname\tprice\n\t\t\n \nB\tb\t2\n\t\nA\ta\t1.5\r\nF\tf\t6\r"
     case("records", earlier, later, (e_csv, b"20230220.tsv"))
-    # Lines that end in CR alone are one line; a Ctrl-Z at the end is data.
-    case("CR line ends", b"code,name,price\rA,a,1\rB,b,2\r", b"code,price\r\nA,1\r\n\x1a")
+    # Lines that end in CR alone are one line (here a header without a
+    # price column); a Ctrl-Z at the end is a line of data.
+    case("CR line ends", b"code,name,price\rA,a,1\rB,b,2\r", b"code,price\r\nA,1\r\n")
+    case("Ctrl-Z at the end", b"code,price\r\nA,1\r\n\x1a", b"code,price\r\nA,2\r\n\x1a,3\r\n\x1a")
     # Prices: thousands separators between groups of three (each kind, the
     # same one throughout), misplaced ones, words, exponents, empty ones.
     prices = ["1,234.5", "1,234,567.25", "1 234", "1'234'567", "1\u00a0234.5", "1\u202f234", "12,345",

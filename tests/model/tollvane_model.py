@@ -429,21 +429,23 @@ def physical_lines(data):
     return lines
 
 
-def header_open(record):
-    """Whether the header ends inside quotes: with no delimiter known yet,
-    every quote opens or closes."""
-    return record.count(b'"') % 2 == 1
+def header_quotes(state, text):
+    """The quote state after more of the header: with no delimiter known
+    yet, every quote opens or closes.  state is whether it is inside quotes."""
+    return state != (text.count(b'"') % 2 == 1)
 
 
-def data_open(record, delimiter):
-    """Whether a data record ends inside quotes: a quote opens only where a
-    field begins (after blanks), and inside quotes a doubled quote is one."""
-    inside, start, i, n = False, True, 0, len(record)
+def data_quotes(state, text, delimiter):
+    """The quote state (inside quotes, at a field's start) after more of a
+    data record: a quote opens only where a field begins (after blanks), and
+    inside quotes a doubled quote is one."""
+    inside, start = state
+    i, n = 0, len(text)
     while i < n:
-        c = record[i]
+        c = text[i]
         if inside:
             if c == QUOTE:
-                if i + 1 < n and record[i + 1] == QUOTE:
+                if i + 1 < n and text[i + 1] == QUOTE:
                     i += 1
                 else:
                     inside = False
@@ -454,7 +456,7 @@ def data_open(record, delimiter):
         elif not (start and c in (SPACE, TAB)):
             start = False
         i += 1
-    return inside
+    return inside, start
 
 
 def is_blank(record, delimiter):
@@ -462,28 +464,30 @@ def is_blank(record, delimiter):
 
 
 def delimited_records(data):
-    """The header record and then the data records of a delimited list, as
-    raw bytes with the line ends inside quotes kept and blank records left
-    out; each data record as (bytes, delimiter).  The header is None for a
-    list without any record."""
+    """(header, delimiter, data records) of a delimited list: each record as
+    raw bytes with the line ends inside its quotes kept, blank records left
+    out.  The header is None for a list without any record."""
     lines = physical_lines(data)
     k = 0
 
-    def next_record(is_open):
+    def next_record(start, follow, inside):
         nonlocal k
         while k < len(lines):
             record = bytearray()
+            state = start
             while True:
                 text, end = lines[k]
                 record += text
                 k += 1
-                if not is_open(bytes(record)) or k == len(lines):
+                state = follow(state, text)
+                if not inside(state) or k == len(lines):
                     break       # closed, or the list ends inside the quotes
                 record += end
+                state = follow(state, end)
             yield bytes(record)
 
     header = None
-    for record in next_record(header_open):
+    for record in next_record(False, header_quotes, lambda state: state):
         if not is_blank(record, None):
             header = record
             break
@@ -491,7 +495,9 @@ def delimited_records(data):
         return None, None, []
     delimiter = TAB if _outside_quotes(header, TAB) else \
         (0x3B if _outside_quotes(header, 0x3B) else 0x2C)
-    records = [r for r in next_record(lambda r: data_open(r, delimiter)) if not is_blank(r, delimiter)]
+    records = [r for r in next_record((False, True), lambda state, text: data_quotes(state, text, delimiter),
+                                      lambda state: state[0])
+               if not is_blank(r, delimiter)]
     return header, delimiter, records
 
 
