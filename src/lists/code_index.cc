@@ -188,7 +188,7 @@ void CodeIndex::prefetch(const CodeField& code) const { __builtin_prefetch(&buck
 CodeIndex::Key CodeIndex::keyOf(std::string_view code) const {
   if (code.size() <= kCodeWidth && code.find('\0') == std::string_view::npos) {
     CodeField field{};
-    std::memcpy(field, code.data(), code.size());
+    if (!code.empty()) std::memcpy(field, code.data(), code.size());
     return keyOf(field);
   }
   // Eight bytes at a time, the last word padded with zeros and the length

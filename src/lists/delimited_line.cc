@@ -81,7 +81,8 @@ bool isTrimmed(char c) { return c == ' ' || c == '\t'; }
 // The text of a field when it is its own bytes: an unquoted field, or a
 // quoted one with no quote or line end inside and nothing behind its closing
 // quote but blanks, whose text is UTF-8 without a NUL and not too long.
-// Nearly every field is such, and its text is then a view of the record.
+// Nearly every field is such, and its text is then a view of the record,
+// which spares the copy of nearly every code and name of a list.
 std::optional<std::string_view> plainText(const FieldSpan& field, char delimiter) {
   const char* begin = field.begin;
   const char* end = field.end;
@@ -248,16 +249,7 @@ DelimitedLine readDelimitedLine(std::string_view record, const DelimitedLayout& 
 namespace {
 
 std::size_t classicField(std::string_view text, std::size_t width, char* field) {
-  // ASCII, as most codes and names are, is the same in code page 850.
-  const std::size_t ascii = std::min(text.size(), width);
-  std::size_t size = 0;
-  if (std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(ascii),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    std::memcpy(field, text.data(), ascii);
-    size = ascii;
-  } else {
-    size = utf8ToCodePage850(text, width, field);
-  }
+  std::size_t size = utf8ToCodePage850(text, width, field);
   while (size > 0 && isTrimmed(field[size - 1])) --size;
   std::memset(field + size, 0, width + 1 - size);
   return size;
