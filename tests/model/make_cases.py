@@ -329,7 +329,9 @@ WORD_PRICES = ["inf", "-inf", "+INF", "Infinity", "-infinity", "nan", "NaN", "-n
 HEADER_NAMES = {"code": ["code", "Code", "CODE", "symbol", "Symbol", "ticker", "TICKER", "isin", "ISIN"],
                 "name": ["name", "Name", "description", "Description", "security", "SECURITY"],
                 "price": ["price", "Price", "close", "Close", "CLOSE", "last", "Last"]}
-EXTRA_COLUMNS = ["volume", "currency", "date", "change", "Closing", "codes", "last price", "ISIN code", ""]
+EXTRA_COLUMNS = ["volume", "currency", "date", "change", "Closing", "codes", "last price", "ISIN code", "",
+                 "a,b", "c;d", "t\tu", "Clos\r\ne", "co\nde"]
+RANDOM_FIELD_BYTES = b'ab,;\t "\x00\x80\x81\x9d\xa0\xc3\xa9\xed\xa0\xe2\x80\xaf\xf0\x9f\xc0.\'0123456789eE+-'
 
 
 def delimited_code(rng):
@@ -365,10 +367,12 @@ def delimited_name(rng):
     name = " ".join(words)
     if rng.random() < 0.05:
         name = " " + name + "  "
-    if rng.random() < 0.04:
-        k = rng.randint(0, len(name))
+    if rng.random() < 0.04 and len(name) > 1:
         # Not CR CR LF: the tool reads it inside quotes as one blank, where
-        # it is two line breaks (a CR, then a CR LF).
+        # it is two line breaks (a CR, then a CR LF). Nor a CR at the end of
+        # the name, which in a name left unquoted could end a line's text
+        # (see line_end in delimited_list).
+        k = rng.randint(1, len(name) - 1)
         name = name[:k] + rng.choice(["\r\n", "\n", "\r", "\n\n", "\r\r", "\n\r\n"]) + name[k:]
     if rng.random() < 0.02:
         k = rng.randint(0, len(name))
@@ -467,12 +471,16 @@ def delimited_list(rng, entries, delimiter, mark):
         title = rng.choice(HEADER_NAMES[kind]) if kind in HEADER_NAMES else kind
         if rng.random() < 0.1:
             title = rng.choice([" ", "  ", "\t" if delimiter != "\t" else " "]) + title + " "
-        header.append(quoted(title, delimiter, rng, 0.1))
+        # A title holding another delimiter is quoted, so that it does not
+        # give the header that delimiter.
+        header.append(quoted(title, delimiter, rng, 1 if any(c in title for c in "\t;,") else 0.1))
     encoding = rng.choice(["utf8", "utf8", "utf8", "cp1252", "mixed"])
     quote_rate = rng.choice([0, 0.1, 0.5, 1])
     ending = rng.choice([b"\r\n", b"\r\n", b"\n", b"mixed"])
     malformed = rng.choice([0, 0, 0.05, 0.2])
 
+    # No line ends in CR CR LF, nor a lone CR at the end of a line: the tool
+    # crashes (SIGSEGV) on an empty line behind a line whose text ends in CR.
     def line_end():
         return rng.choice([b"\r\n", b"\n"]) if ending == b"mixed" else ending
 
@@ -492,7 +500,7 @@ def delimited_list(rng, entries, delimiter, mark):
                 data = rng.choice([b" ", b"  "]) + data + rng.choice([b"", b" "])
             fields.append(data)
         if rng.random() < malformed:
-            kind = rng.randint(0, 7)
+            kind = rng.randint(0, 9)
             if kind == 0:
                 fields = fields[:rng.randint(0, len(fields) - 1)]                     # short line
             elif kind == 1:
@@ -509,6 +517,12 @@ def delimited_list(rng, entries, delimiter, mark):
                 fields = [b""] * len(fields)                                          # only delimiters
             elif kind == 6 and i == len(entries) - 1:
                 fields[0] = b'"' + fields[0]                                          # quote left open
+            elif kind == 7:
+                k = rng.randrange(len(fields))                                        # any bytes but line ends
+                fields[k] = bytes(rng.choice(RANDOM_FIELD_BYTES) for _ in range(rng.randint(0, 30)))
+            elif kind == 8 and len(fields) > 1:
+                k = rng.randrange(len(fields) - 1)
+                fields[k] += b"\r"                                                    # a lone CR is data
             else:
                 out += rng.choice([b"", b"  ", b"\t"]) + line_end()                   # a blank line more
         out += delimiter.encode().join(fields)
