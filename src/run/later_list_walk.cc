@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "lists/later_line.h"
@@ -82,30 +83,27 @@ LaterListWalk::LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutp
 LaterListWalk::~LaterListWalk() = default;
 
 ReadStatus LaterListWalk::walk(LineReader& list) {
-  // Without the HTML report, the commit has no part for it.
-  BlockPipeline::Pass pass(pipeline_, *this, blocks_.size(), outputs_.htmlReport != nullptr ? 2 : 1);
   // The line that the reads so far leave, which the next block's first read
   // is scanned over.
   LaterLine last{};
-  std::uint32_t rank = 0;
-  ReadStatus status = ReadStatus::kLine;
-  while (status == ReadStatus::kLine) {
-    const std::optional<std::size_t> slot = pass.nextSlot();
-    if (!slot) break;
-    Block& block = *blocks_[*slot];
-    status = block.reads.fill(list);
-    if (block.reads.size() == 0) break;
-    block.firstRank = rank + 1;
+  return walkBlocks([&](Block& block) {
+    const ReadStatus status = block.reads.fill(list);
     block.before = last;
     last = laterLineAfter(block.reads, last, decimalComma_);
-    rank += static_cast<std::uint32_t>(block.reads.size());
-    pass.handOn();
-  }
-  pass.finish();
-  return status;
+    return std::pair(status, block.reads.size());
+  });
 }
 
 ReadStatus LaterListWalk::walk(DelimitedReader& list) {
+  return walkBlocks([&](Block& block) {
+    const ReadStatus status = block.records.fill(list);
+    return std::pair(status, block.records.size());
+  });
+}
+
+template <typename Fill>
+ReadStatus LaterListWalk::walkBlocks(Fill fill) {
+  // Without the HTML report, the commit has no part for it.
   BlockPipeline::Pass pass(pipeline_, *this, blocks_.size(), outputs_.htmlReport != nullptr ? 2 : 1);
   std::uint32_t rank = 0;
   ReadStatus status = ReadStatus::kLine;
@@ -113,10 +111,11 @@ ReadStatus LaterListWalk::walk(DelimitedReader& list) {
     const std::optional<std::size_t> slot = pass.nextSlot();
     if (!slot) break;
     Block& block = *blocks_[*slot];
-    status = block.records.fill(list);
-    if (block.records.size() == 0) break;
+    const auto [filled, lines] = fill(block);
+    status = filled;
+    if (lines == 0) break;
     block.firstRank = rank + 1;
-    rank += static_cast<std::uint32_t>(block.records.size());
+    rank += static_cast<std::uint32_t>(lines);
     pass.handOn();
   }
   pass.finish();

@@ -99,6 +99,10 @@ class LaterListWalk final : BlockPipeline::Stage {
   // page, the CSV.
   static constexpr std::size_t kHtmlPart = 1;
 
+  // The walk over the blocks that `fill` fills, one after another, each
+  // with the status of its last read and its number of lines.
+  template <typename Fill>
+  ReadStatus walkBlocks(Fill fill);
   // Scans, matches and makes the rows of a block, on any worker.
   void make(std::size_t slot) override;
   // Reads the lines of a block of a delimited list into its LaterLines.
