@@ -74,6 +74,7 @@ bool DelimitedReader::refill() {
 }
 
 ReadStatus DelimitedReader::appendLine(std::string& bytes) {
+  const std::size_t lineStart = bytes.size();
   bool any = false;
   for (;;) {
     if (position_ == filled_ && !refill()) {
@@ -91,7 +92,8 @@ ReadStatus DelimitedReader::appendLine(std::string& bytes) {
     }
     bytes.append(start, static_cast<std::size_t>(newline - start));
     position_ += static_cast<std::size_t>(newline - start) + 1;
-    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+    // Only this line's own CR: what is in front of it may end in one.
+    if (bytes.size() > lineStart && bytes.back() == '\r') bytes.pop_back();
     return ReadStatus::kLine;
   }
 }
