@@ -221,6 +221,22 @@ TEST(RecordBlock, HoldsUpToItsCapacityOfRecords) {
     EXPECT_EQ(block.bytes(), bytes);
     EXPECT_EQ(block.unclosedQuote(), fill.unclosedQuote);
   }
+  // A CR that ends a record's last line stays with it when an empty line
+  // follows: the empty line has no CR of its own to drop.
+  for (const char* crLines : {"code,price\nA,1\r\r\n\nB,2\r\r\n\r\nC,\"x\r\r\n\ny\"\n",
+                           "code,price\nA,1\r\r\n\nB,2\r\r\n\r\nC,\"x\r\r\n\ny\""}) {
+    SCOPED_TRACE(::testing::PrintToString(crLines));
+    for (const std::size_t chunk : kChunks) {
+      DelimitedReader crs(std::make_unique<MemorySource>(crLines, chunk));
+      ASSERT_EQ(crs.readRecord(header, line), ReadStatus::kLine);
+      crs.setDelimiter(',');
+      RecordBlock all(10);
+      EXPECT_EQ(all.fill(crs), ReadStatus::kEnd);
+      std::vector<Record> records;
+      for (std::size_t i = 0; i < all.size(); ++i) records.push_back({std::string(all[i]), all.line(i)});
+      EXPECT_EQ(records, (std::vector<Record>{{"A,1\r", 2}, {"B,2\r", 4}, {"C,\"x\r\n\ny\"", 6}}));
+    }
+  }
   // A block of no room still takes a record.
   DelimitedReader again(std::make_unique<MemorySource>("a\nb\n", 1));
   RecordBlock one(0);
