@@ -155,12 +155,42 @@ def run_corpus():
     yield "sixty_reversed", earlier + b"@@@@" + later
 
 
+# Delimited lists with one edge each, behind the byte that picks the chunks
+# of the second reading and the lines of the earlier list's blocks.
+DELIMITED = {
+    "comma": b"code,name,price\nHBH,Harbour Holding,12.5\nNSH,\"Nordic, Shipping\",3.2\n",
+    "semicolon_decimal_comma": b"Symbol;Description;Close\r\nHBH;Harbour;\"1.234,50\"\r\nNSH;Nordic;12.50\r\n",
+    "tab": b"ticker\tsecurity\tlast\nHBH\t Harbour \t1'234.5\n\t\t\nNSH\tNordic\t1\xc2\xa0234,5\n",
+    "bom_crlf": b"\xef\xbb\xbfisin,name,price\r\nUS0378331005,Long code,1\r\nUS0378331099,Other,2\r\n",
+    "quotes": b"code,name,price\n\"A\",\"x \"\"y\"\" z\",1\nB,\"two\r\nlines\",2\n  \"C\"  , \" c \" ,3\nD,e\"f,4\n",
+    "texts": b"code,name,price\n\xc3\x89T\xc3\x89,\xc3\x89t\xc3\xa9 \xe2\x82\xac,1\n\xc9T\xc9,\xc9t\xe9 \x80,2\n"
+    b"M,\xc3\xa9 and \xe9,3\nN,A\x00B,4\n",
+    "long_fields": b"code,name,price\n" + b"C" * 1100 + b",\"" + b" " * 1020 + b"\xc3\xa9" * 300 + b"\",1\n"
+    + b"D," + b"\xe9" * 600 + b",2\n",
+    "findings": b"code,name,price\nA,x\nB,y,n/a\nC,z,\"12,50\"\nA,again,1\n\nD,\"1.234 567\",2\nE,\"open,3\n",
+    "blank_lines": b"\n\r\ncode,price\n\n   \nA,1\n\t\nB,2\n\n",
+    "header_only": b"code,name,price\n",
+    "no_price_column": b"code,name\nA,x\n",
+    "quoted_header": b"\"co\nde\",\"pr;ice\"\tprice\ncode\tA\t1\n",
+    "repeated_codes": b"code;price\n" + b"".join(b"C%d;%d\n" % (i % 7, i) for i in range(40)),
+    # A CR that ends a line, then an empty line, which once took that CR.
+    "cr_before_empty_line": b"code,price\nA,1\r\r\n\nB,\"x\r\r\n\r\ny\",2\r\n\n",
+}
+
+
+def delimited_list_corpus():
+    for selector, (name, data) in zip([0x00, 0x09, 0x12, 0x1b, 0x24, 0x07, 0x00, 0x1f, 0x03, 0x05, 0x06, 0x0e, 0x08, 0x00],
+                                      DELIMITED.items()):
+        yield name, bytes([selector]) + data
+
+
 def main():
     targets = {
         "fuzz_quote_list": quote_list_corpus,
         "fuzz_numbers": numbers_corpus,
         "fuzz_escape": escape_corpus,
         "fuzz_run": run_corpus,
+        "fuzz_delimited_list": delimited_list_corpus,
     }
     for target, seeds in targets.items():
         directory = CORPUS / target

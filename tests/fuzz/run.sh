@@ -17,7 +17,7 @@ fi
 
 cd "$(dirname "$0")/../.."
 root="$PWD"
-targets=(fuzz_quote_list fuzz_numbers fuzz_escape fuzz_run)
+targets=(fuzz_quote_list fuzz_numbers fuzz_escape fuzz_run fuzz_delimited_list)
 
 cmake --preset fuzz
 cmake --build --preset fuzz
