@@ -143,6 +143,12 @@ class PageReport final {
   void writeSummary(const ComparisonSummary& summary);
   void writeRankLeader(const char* label, const SummaryLeader& leader, const char* arrow);
   void writeChangeLeader(const char* label, const SummaryLeader& leader);
+  // The two pictures of the comparison, each an SVG drawing with a title,
+  // a text alternative, a line of its figures and a table of them for
+  // screen readers.
+  void writePictures(const ComparisonSummary& summary);
+  void writeChangePicture(const ChangeDistribution& changes);
+  void writeRankPicture(const ComparisonSummary& summary);
 
   TextWriter out_;
   ReportDate earlier_;

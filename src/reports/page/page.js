@@ -11,6 +11,15 @@
 // as a string ("nan", "-infinity", "-0.00", or one of more than 15 digits).
 'use strict';
 (() => {
+  // The parts written after the rows go before them in the document too,
+  // so that the reading order is the order in sight.
+  const rankingPart = document.getElementById('ranking-part');
+  if (rankingPart) {
+    for (const id of ['summary', 'pictures', 'movers']) {
+      const part = document.getElementById(id);
+      if (part) rankingPart.before(part);
+    }
+  }
   const dataElement = document.getElementById('page-data');
   const view = document.getElementById('view');
   if (!dataElement || !view) return;
