@@ -100,20 +100,44 @@
   const fold = text =>
     /[^\x20-\x7e]/.test(text) ? text.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase() : text.toLowerCase();
 
-  // Sort keys, made for a column when it is first needed: the value (a
-  // number, or folded text) and its group, 0 a value, 1 NaN, 2 empty.
+  // Sort keys, made once for a column when it is first sorted by: the
+  // group of every row (0 a value, 1 NaN, 2 empty) and its key, a double
+  // for a number column and, for a text column, the place of its folded
+  // text among the different folded texts (equal texts, equal places).
   const keys = [];
+  const textPlaces = column => {
+    // The different texts as they stand first (rows often share a name),
+    // so that each is folded once.
+    const ids = new Map();
+    const texts = [];
+    const place = new Uint32Array(total);
+    for (let i = 0; i < total; ++i) {
+      const text = columns[column](i);
+      let id = ids.get(text);
+      if (id === undefined) {
+        id = texts.length;
+        ids.set(text, id);
+        texts.push(text);
+      }
+      place[i] = id;
+    }
+    const folded = texts.map(fold);
+    const byText = Uint32Array.from(folded.keys()).sort((a, b) =>
+      folded[a] < folded[b] ? -1 : folded[a] > folded[b] ? 1 : 0);
+    const placeOfId = new Uint32Array(texts.length);
+    for (let k = 1; k < byText.length; ++k) {
+      placeOfId[byText[k]] = placeOfId[byText[k - 1]] + (folded[byText[k]] === folded[byText[k - 1]] ? 0 : 1);
+    }
+    for (let i = 0; i < total; ++i) place[i] = placeOfId[place[i]];
+    return place;
+  };
   const keysOf = column => {
     if (keys[column]) return keys[column];
     const group = new Uint8Array(total);
     let value;
     if (textColumn(column)) {
-      value = new Array(total);
-      for (let i = 0; i < total; ++i) {
-        const text = columns[column](i);
-        value[i] = fold(text);
-        group[i] = text === '' ? 2 : 0;
-      }
+      value = textPlaces(column);
+      for (let i = 0; i < total; ++i) if (columns[column](i) === '') group[i] = 2;
     } else {
       value = new Float64Array(total);
       for (let i = 0; i < total; ++i) {
@@ -128,11 +152,35 @@
     return keys[column];
   };
 
-  // The rows `rows` (in rank order) ordered by their numbers in `value`:
-  // a stable radix sort on the bits of each double, turned so that their
-  // order as unsigned integers is that of the numbers (or its reverse), in
-  // four passes of 16 bits. Stable, so equal keys keep the rank order.
-  const numberOrder = (value, rows, descending) => {
+  // The rows `rows` (in rank order) ordered by their keys: a stable radix
+  // sort in passes of 16 bits over 32-bit words, the low word first and
+  // then the high one (`high` null for keys of one word). Stable, so equal
+  // keys keep the rank order.
+  const radixOrder = (low, high, rows) => {
+    const n = rows.length;
+    let order = new Uint32Array(n);
+    for (let k = 0; k < n; ++k) order[k] = k;
+    let next = new Uint32Array(n);
+    const counts = new Uint32Array(65537);
+    for (let pass = 0; pass < (high ? 4 : 2); ++pass) {
+      const key = pass < 2 ? low : high;
+      const shift = pass % 2 === 0 ? 0 : 16;
+      counts.fill(0);
+      for (let k = 0; k < n; ++k) ++counts[((key[order[k]] >>> shift) & 0xffff) + 1];
+      // A pass whose digits are all equal changes nothing.
+      if (counts.some(c => c === n)) continue;
+      for (let d = 1; d < 65537; ++d) counts[d] += counts[d - 1];
+      for (let k = 0; k < n; ++k) next[counts[(key[order[k]] >>> shift) & 0xffff]++] = order[k];
+      [order, next] = [next, order];
+    }
+    for (let k = 0; k < n; ++k) order[k] = rows[order[k]];
+    return order;
+  };
+
+  // The keys of `rows` as words whose order as unsigned integers is that of
+  // the keys, or its reverse: the bits of each double turned so, or the
+  // place of its text.
+  const numberWords = (value, rows, descending) => {
     const n = rows.length;
     const words = new Uint32Array(value.buffer);
     const low = new Uint32Array(n);
@@ -153,52 +201,26 @@
       low[k] = lo;
       high[k] = hi;
     }
-    let order = new Uint32Array(n);
-    for (let k = 0; k < n; ++k) order[k] = k;
-    let next = new Uint32Array(n);
-    const counts = new Uint32Array(65537);
-    for (let pass = 0; pass < 4; ++pass) {
-      const key = pass < 2 ? low : high;
-      const shift = pass % 2 === 0 ? 0 : 16;
-      counts.fill(0);
-      for (let k = 0; k < n; ++k) ++counts[((key[order[k]] >>> shift) & 0xffff) + 1];
-      // A pass whose digits are all equal changes nothing.
-      if (counts.some(c => c === n)) continue;
-      for (let d = 1; d < 65537; ++d) counts[d] += counts[d - 1];
-      for (let k = 0; k < n; ++k) next[counts[(key[order[k]] >>> shift) & 0xffff]++] = order[k];
-      [order, next] = [next, order];
-    }
-    for (let k = 0; k < n; ++k) order[k] = rows[order[k]];
-    return order;
+    return [low, high];
+  };
+  const placeWords = (places, rows, descending) => {
+    const low = new Uint32Array(rows.length);
+    for (let k = 0; k < rows.length; ++k) low[k] = descending ? ~places[rows[k]] : places[rows[k]];
+    return [low, null];
   };
 
   // Every row index in the order of `column`; equal keys keep the rank
   // order, NaN and empty cells come last whichever the direction.
   const sortedBy = (column, descending) => {
     const {value, group} = keysOf(column);
-    const valued = [];
-    const nans = [];
-    const empty = [];
-    for (let i = 0; i < total; ++i) (group[i] === 0 ? valued : group[i] === 1 ? nans : empty).push(i);
-    let numbers = value;
-    if (textColumn(column)) {
-      // Texts are ordered by the place of their folded text among the
-      // different ones, sorted by the engine's own comparison of code units.
-      const keys = keysOf(column);
-      if (!keys.places) {
-        const distinct = [...new Set(value)].sort();
-        const place = new Map();
-        distinct.forEach((text, at) => place.set(text, at));
-        keys.places = new Float64Array(total);
-        for (let i = 0; i < total; ++i) keys.places[i] = place.get(value[i]);
-      }
-      numbers = keys.places;
-    }
-    const ordered = numberOrder(numbers, valued, descending);
+    const inGroup = [0, 0, 0];
+    for (let i = 0; i < total; ++i) ++inGroup[group[i]];
     const order = new Uint32Array(total);
-    order.set(ordered);
-    order.set(nans, ordered.length);
-    order.set(empty, ordered.length + nans.length);
+    const valued = order.subarray(0, inGroup[0]);
+    const at = [0, inGroup[0], inGroup[0] + inGroup[1]];
+    for (let i = 0; i < total; ++i) order[at[group[i]]++] = i;
+    const [low, high] = (textColumn(column) ? placeWords : numberWords)(value, valued, descending);
+    valued.set(radixOrder(low, high, valued));
     return order;
   };
 
@@ -206,29 +228,73 @@
   for (let i = 0; i < total; ++i) sorted[i] = i;
   let shown = sorted;
   let start = 0;
-  // The query and status that `shown` was filtered by from `sorted`.
-  let filteredBy = {query: '', status: 'all'};
 
-  const matches = (i, query, wanted, names, codes) =>
-    (wanted < 0 || status[i] === wanted) && (query === '' || names[i].includes(query) || codes[i].includes(query));
+  // The search looks through texts of the rows' folded names and codes,
+  // each name or code followed by \u0001, which no name or code holds (the
+  // tool writes control characters as U+FFFD), so that no match runs from
+  // one row into the next. A text holds a part of searchPart rows, folded
+  // whole, which folds each row's name or code as fold() folds it alone
+  // (the separators stay as they are). The parts are made while the page
+  // is idle after it has been drawn, and any still missing when a search
+  // needs them then.
+  const searchPart = 65536;
+  const haystacks = [];
+  const haystackOf = (column, first) => {
+    const end = Math.min(total, first + searchPart);
+    const texts = new Array(end - first);
+    for (let i = first; i < end; ++i) texts[i - first] = columns[column](i);
+    const joined = texts.join('\u0001') + '\u0001';
+    const text = /[^\x00-\x7e]/.test(joined)
+      ? joined.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase()
+      : joined.toLowerCase();
+    const starts = new Uint32Array(end - first + 1);
+    for (let i = 0, at = 0; i < end - first; ++i) starts[i + 1] = at = text.indexOf('\u0001', at) + 1;
+    return {first, text, starts};
+  };
+  // Makes the next missing part; false when there is none.
+  const makeHaystack = () => {
+    const part = haystacks.length;
+    if (part >= 2 * Math.ceil(total / searchPart)) return false;
+    haystacks.push(haystackOf(part % 2 === 0 ? 3 : 4, Math.floor(part / 2) * searchPart));
+    return true;
+  };
+  const whenIdle = window.requestIdleCallback || (work => setTimeout(() => work({timeRemaining: () => 10})));
+  const makeHaystacksWhenIdle = deadline => {
+    while (deadline.timeRemaining() > 8) if (!makeHaystack()) return;
+    whenIdle(makeHaystacksWhenIdle);
+  };
+  const hits = new Uint8Array(total);
+  const findRows = query => {
+    while (makeHaystack());
+    hits.fill(0);
+    if (query.includes('\u0001')) return;
+    for (const {first, text, starts} of haystacks) {
+      let row = 0;
+      for (let at = text.indexOf(query); at !== -1; at = text.indexOf(query, starts[row + 1])) {
+        while (starts[row + 1] <= at) ++row;
+        hits[first + row] = 1;
+      }
+    }
+  };
 
-  // Filters by the search box and the status. A query that extends the
-  // previous one narrows the rows already found.
+  // Filters by the search box and the status.
+  let found = null;
   const filter = () => {
     const query = fold(search.value.trim());
     const wanted = statusNames.indexOf(statusFilter.value);
-    const from = filteredBy.status === statusFilter.value && query.startsWith(filteredBy.query) ? shown : sorted;
+    start = 0;
     if (query === '' && wanted < 0) {
       shown = sorted;
-    } else {
-      const names = query === '' ? null : keysOf(3).value;
-      const codes = query === '' ? null : keysOf(4).value;
-      const found = [];
-      for (let k = 0; k < from.length; ++k) if (matches(from[k], query, wanted, names, codes)) found.push(from[k]);
-      shown = found;
+      return;
     }
-    filteredBy = {query, status: statusFilter.value};
-    start = 0;
+    if (query !== '') findRows(query);
+    if (!found) found = new Uint32Array(total);
+    let n = 0;
+    for (let k = 0; k < total; ++k) {
+      const i = sorted[k];
+      if ((wanted < 0 || status[i] === wanted) && (query === '' || hits[i])) found[n++] = i;
+    }
+    shown = found.subarray(0, n);
   };
 
   const grouped = n => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '\u00a0');
@@ -314,8 +380,6 @@
       heads.forEach(other => other.removeAttribute('aria-sort'));
       head.setAttribute('aria-sort', descending ? 'descending' : 'ascending');
       // The rows found so far are in the old order: filter the new one.
-      shown = sorted;
-      filteredBy = {query: '', status: 'all'};
       filter();
       draw(pageSize);
     });
@@ -346,4 +410,5 @@
 
   view.hidden = false;
   draw(pageSize);
+  whenIdle(makeHaystacksWhenIdle);
 })();
