@@ -671,14 +671,14 @@ void PageReport::writeChangePicture(const ChangeDistribution& changes) {
   }
   if (counted > 0) {
     out_.print<
-        "<table class=\"figures\">\n<caption>Price changes of the shares in both lists, as the table shows them; "
+        "<div class=\"figures\"><table>\n<caption>Price changes of the shares in both lists, as the table shows them; "
         "each range holds its lower end</caption>\n<thead><tr><th scope=\"col\">Change</th>"
         "<th scope=\"col\">Shares</th></tr></thead>\n<tbody>\n">();
     for (int slot = 0; slot < kChangeSlots; ++slot) {
       const ChangeBin at = changeBinAt(slot);
       out_.print<"<tr><th scope=\"row\">%s<td>%u\n">(CheckedText{changeBinLabel(at)}, countOf(changes, at));
     }
-    out_.print<"</tbody></table>\n">();
+    out_.print<"</tbody></table></div>\n">();
   }
   out_.print<"<figcaption>%s%s</figcaption>\n</figure>\n">(CheckedText{line}, CheckedText{leftOut});
 }
@@ -760,7 +760,7 @@ void PageReport::writeRankPicture(const ComparisonSummary& summary) {
                   kTop + side, kLeft - 6, kTop + side, CheckedText{last}, kLeft - 18, kTop + side / 2, kLeft - 18,
                   kTop + side / 2);
   out_.print<
-      "<table class=\"figures\">\n<caption>Shares in both lists by their band of %s of rank then, and where "
+      "<div class=\"figures\"><table>\n<caption>Shares in both lists by their band of %s of rank then, and where "
       "their rank is now: above the band (a smaller rank number), within it, or below it</caption>\n"
       "<thead><tr><th scope=\"col\">Rank then</th><th scope=\"col\">Shares</th><th scope=\"col\">Now above</th>"
       "<th scope=\"col\">Now within</th><th scope=\"col\">Now below</th></tr></thead>\n<tbody>\n">(
@@ -777,7 +777,7 @@ void PageReport::writeRankPicture(const ComparisonSummary& summary) {
         earlier * size + 1, static_cast<unsigned>(std::min<std::uint64_t>((std::uint64_t{earlier} + 1) * size, ranks)),
         above + within + below, above, within, below);
   }
-  out_.print<"</tbody></table>\n">();
+  out_.print<"</tbody></table></div>\n">();
   out_.print<"<figcaption>%s Each cell holds %s each way; the darker, the more shares.</figcaption>\n</figure>\n">(
       CheckedText{line}, CheckedText{cellText});
 }

@@ -26,10 +26,8 @@
   const data = JSON.parse(dataElement.textContent);
   // The text is no longer needed; without the element its memory can go.
   dataElement.remove();
-  const later = data.later;
-  const dropped = data.dropped;
-  const laterCount = later.length;
-  const total = laterCount + dropped.length;
+  const laterCount = data.later.length;
+  const total = laterCount + data.dropped.length;
   const pageSize = 100;
   const printLimit = 1000;
 
@@ -47,28 +45,67 @@
     last: document.getElementById('last-page'),
   };
 
-  // Row i of the table: the later-list rows in rank order, then the dropped.
-  const rowOf = i => (i < laterCount ? later[i] : dropped[i - laterCount]);
-
   const numberOf = value => {
     if (typeof value === 'number' || value === null) return value;
     if (value.endsWith('nan')) return NaN;
     if (value.endsWith('infinity')) return value.startsWith('-') ? -Infinity : Infinity;
     return Number(value);
   };
-  // Prices have three decimals, the third dropped when it is 0; changes two.
-  const priceText = value => {
-    if (typeof value === 'string') return value;
-    const text = value.toFixed(3);
-    return text.endsWith('0') ? text.slice(0, -1) : text;
+
+  // The rows as columns, row i the later-list rows in rank order and then
+  // the dropped ones: a typed array per number, so that the rows' arrays and
+  // their boxed numbers can go once they are read. A number that came as a
+  // string keeps its text for the cell; a change that none could be
+  // computed for is marked.
+  const earlierRanks = new Uint32Array(total);
+  const codes = new Array(total);
+  const names = new Array(total);
+  const [priceNow, priceThen, changes] = [0, 1, 2].map(() => new Float64Array(total));
+  const numberTexts = new Map();
+  const noChange = new Uint8Array(total);
+  const directions = new Int8Array(total);
+  const setNumber = (numbers, field, i, value) => {
+    if (typeof value === 'number') {
+      numbers[i] = value;
+      return;
+    }
+    numbers[i] = numberOf(value);
+    if (value !== null) numberTexts.set(i * 3 + field, value);
   };
-  const changeText = value => (typeof value === 'string' ? value : value.toFixed(2));
+  data.later.forEach((row, i) => {
+    earlierRanks[i] = row[0];
+    codes[i] = row[1];
+    names[i] = row[2];
+    setNumber(priceNow, 0, i, row[3]);
+    if (row.length <= 4) return;
+    setNumber(priceThen, 1, i, row[4]);
+    if (row[5] === null) noChange[i] = 1;
+    else setNumber(changes, 2, i, row[5]);
+    if (row.length > 6) directions[i] = row[6];
+  });
+  data.dropped.forEach((row, k) => {
+    const i = laterCount + k;
+    earlierRanks[i] = row[0];
+    codes[i] = row[1];
+    names[i] = row[2];
+    setNumber(priceThen, 1, i, row[3]);
+  });
+  data.later = data.dropped = null;
+
+  // Prices have three decimals, the third dropped when it is 0; changes two.
+  const priceText = (numbers, field, i) => {
+    const text = numberTexts.get(i * 3 + field);
+    if (text !== undefined) return text;
+    const fixed = numbers[i].toFixed(3);
+    return fixed.endsWith('0') ? fixed.slice(0, -1) : fixed;
+  };
+  const changeText = i => numberTexts.get(i * 3 + 2) ?? changes[i].toFixed(2);
 
   // Status: 0 rose, 1 fell, 2 unchanged rank, 3 new, 4 dropped.
   const statusNames = ['rose', 'fell', 'unchanged', 'new', 'dropped'];
   const statusOf = i => {
     if (i >= laterCount) return 4;
-    const earlierRank = later[i][0];
+    const earlierRank = earlierRanks[i];
     if (earlierRank === 0) return 3;
     return earlierRank > i + 1 ? 0 : earlierRank < i + 1 ? 1 : 2;
   };
@@ -76,23 +113,23 @@
   for (let i = 0; i < total; ++i) status[i] = statusOf(i);
 
   // The direction of a matched row's price: "u", "d", "e" or "n" (a NaN).
-  const priceDirection = row => {
-    if (row.length > 6) return row[6] > 0 ? 'u' : 'd';
-    const now = numberOf(row[3]);
-    const then = numberOf(row[4]);
+  const priceDirection = i => {
+    if (directions[i] !== 0) return directions[i] > 0 ? 'u' : 'd';
+    const now = priceNow[i];
+    const then = priceThen[i];
     return now > then ? 'u' : now < then ? 'd' : now === then ? 'e' : 'n';
   };
 
   // The value of every column of row i; null for an empty cell.
   const columns = [
     i => (i < laterCount ? i + 1 : null),
-    i => (status[i] === 3 ? null : rowOf(i)[0]),
-    i => (status[i] >= 3 ? null : later[i][0] - (i + 1)),
-    i => rowOf(i)[2],
-    i => rowOf(i)[1],
-    i => (i < laterCount ? numberOf(later[i][3]) : null),
-    i => (status[i] === 3 ? null : numberOf(i < laterCount ? later[i][4] : dropped[i - laterCount][3])),
-    i => (status[i] >= 3 ? null : numberOf(later[i][5])),
+    i => (status[i] === 3 ? null : earlierRanks[i]),
+    i => (status[i] >= 3 ? null : earlierRanks[i] - (i + 1)),
+    i => names[i],
+    i => codes[i],
+    i => (i < laterCount ? priceNow[i] : null),
+    i => (status[i] === 3 ? null : priceThen[i]),
+    i => (status[i] >= 3 || noChange[i] ? null : changes[i]),
   ];
   const textColumn = column => column === 3 || column === 4;
 
@@ -306,18 +343,17 @@
   };
 
   const makeRow = i => {
-    const row = rowOf(i);
     const tr = document.createElement('tr');
     const state = status[i];
     if (state === 4) {
       tr.className = 'x';
       cell(tr, '\u2013');
-      cell(tr, String(row[0]));
+      cell(tr, String(earlierRanks[i]));
       cell(tr, 'dropped');
-      cell(tr, row[2]);
-      cell(tr, row[1]);
+      cell(tr, names[i]);
+      cell(tr, codes[i]);
       cell(tr, '\u2013');
-      cell(tr, priceText(row[3]));
+      cell(tr, priceText(priceThen, 1, i));
       cell(tr, '\u2013');
       return tr;
     }
@@ -326,27 +362,27 @@
       cell(tr, String(i + 1));
       cell(tr, '\u2013');
       cell(tr, 'new');
-      cell(tr, row[2]);
-      cell(tr, row[1]);
-      cell(tr, priceText(row[3]));
+      cell(tr, names[i]);
+      cell(tr, codes[i]);
+      cell(tr, priceText(priceNow, 0, i));
       cell(tr, '\u2013');
       cell(tr, '\u2013');
       return tr;
     }
-    const direction = priceDirection(row);
+    const direction = priceDirection(i);
     tr.className = 'ude'[state] + direction;
-    const places = Math.abs(row[0] - (i + 1));
+    const places = Math.abs(earlierRanks[i] - (i + 1));
     cell(tr, String(i + 1));
-    cell(tr, String(row[0]));
+    cell(tr, String(earlierRanks[i]));
     cell(tr, (state === 0 ? '+' : state === 1 ? '-' : '') + places);
-    cell(tr, row[2]);
-    cell(tr, row[1]);
-    cell(tr, priceText(row[3]));
-    cell(tr, priceText(row[4]));
-    if (row[5] === null) {
+    cell(tr, names[i]);
+    cell(tr, codes[i]);
+    cell(tr, priceText(priceNow, 0, i));
+    cell(tr, priceText(priceThen, 1, i));
+    if (noChange[i]) {
       cell(tr, '\u2013');
     } else {
-      const text = changeText(row[5]);
+      const text = changeText(i);
       cell(tr, (direction === 'u' && !text.startsWith('-') ? '+' : '') + text + '%');
     }
     return tr;
