@@ -744,18 +744,19 @@ void PageReport::writeRankPicture(const ComparisonSummary& summary) {
     if (!path.empty()) out_.print<"<path class=\"g%u\" d=\"%s\"/>\n">(shade, CheckedText{path});
   }
   const std::string last = std::to_string(std::uint64_t{cells} * size);
+  // "rose" and "fell" go into the corners far from the diagonal, which the
+  // fewest shares reach.
   out_.print<
       "</g>\n<path class=\"diagonal\" d=\"M%u %uL%u %u\"/>\n"
-      "<text class=\"region\" x=\"%u\" y=\"%u\" text-anchor=\"middle\">rose</text>"
-      "<text class=\"region\" x=\"%u\" y=\"%u\" text-anchor=\"middle\">fell</text>\n"
+      "<text class=\"region\" x=\"%u\" y=\"%u\" text-anchor=\"end\">rose</text>"
+      "<text class=\"region\" x=\"%u\" y=\"%u\" text-anchor=\"start\">fell</text>\n"
       "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"start\">1</text>"
       "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"end\">%s</text>"
       "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"middle\">rank then</text>\n"
       "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"end\">1</text>"
       "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"start\" transform=\"rotate(-90 %u %u)\">%s</text>"
       "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"middle\" transform=\"rotate(-90 %u %u)\">rank now</text>\n"
-      "</svg>\n">(kLeft, kTop, kLeft + side, kTop + side, kLeft + side * 3 / 4, kTop + side / 4, kLeft + side / 4,
-                  kTop + side * 3 / 4 + 10, kLeft, kTop + side + 16, kLeft + side, kTop + side + 16,
+      "</svg>\n">(kLeft, kTop, kLeft + side, kTop + side, kLeft + side - 8, kTop + 20, kLeft + 8, kTop + side - 10, kLeft, kTop + side + 16, kLeft + side, kTop + side + 16,
                   CheckedText{last}, kLeft + side / 2, kTop + side + 32, kLeft - 6, kTop + 12, kLeft - 6,
                   kTop + side, kLeft - 6, kTop + side, CheckedText{last}, kLeft - 18, kTop + side / 2, kLeft - 18,
                   kTop + side / 2);
