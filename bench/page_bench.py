@@ -15,7 +15,8 @@ For every page, R times in a fresh browser each:
   for each of the characters of a short query and a backspace (absent on
   pages without a search box);
 - memory: the resident size of the tab's renderer process after all that,
-  its peak, and the JavaScript heap in use.
+  its peak, the JavaScript heap in use, and the heap still in use after a
+  garbage collection (what the page keeps).
 
 Prints one line per run and, at the end, the medians per page; with --json
 also writes every figure to OUT. A page that does not draw its rows within
@@ -150,13 +151,17 @@ def run_once(chromium, page, load_limit, query):
         figures["tab_peak_mib"] = peak / 1024
         metrics = {m["name"]: m["value"] for m in browser.call("Performance.getMetrics")["metrics"]}
         figures["js_heap_mib"] = metrics.get("JSHeapUsedSize", 0) / 2**20
+        # What the page keeps, without what the next collection would free.
+        browser.call("HeapProfiler.collectGarbage")
+        metrics = {m["name"]: m["value"] for m in browser.call("Performance.getMetrics")["metrics"]}
+        figures["js_heap_kept_mib"] = metrics.get("JSHeapUsedSize", 0) / 2**20
     return figures
 
 
 COLUMNS = [("first_rows_s", "first rows s"), ("load_s", "load s"), ("sort_name_s", "sort name s"),
            ("sort_change_s", "sort change s"), ("keystroke_s", "keystroke s"),
            ("keystroke_max_s", "key max s"), ("tab_rss_mib", "tab MiB"), ("tab_peak_mib", "tab peak MiB"),
-           ("js_heap_mib", "JS heap MiB")]
+           ("js_heap_mib", "JS heap MiB"), ("js_heap_kept_mib", "heap kept MiB")]
 
 
 def main(argv):

@@ -29,6 +29,8 @@ void ComparisonSummary::record(const RankingRow& row) {
   ++rows_;
   if (!row.matched()) return;
   ++matched_;
+  changes_.record(row);
+  ranks_.record(row);
   SummaryLeader candidate;
   candidate.found = true;
   std::memcpy(candidate.name, row.name.text.data(), row.name.text.size());
@@ -46,6 +48,8 @@ void ComparisonSummary::record(const RankingRow& row) {
 void ComparisonSummary::append(const ComparisonSummary& block) {
   rows_ += block.rows_;
   matched_ += block.matched_;
+  changes_.append(block.changes_);
+  ranks_.append(block.ranks_);
   if (beats(block.rise_, rise_, morePlaces)) rise_ = block.rise_;
   if (beats(block.fall_, fall_, morePlaces)) fall_ = block.fall_;
   if (beats(block.gain_, gain_, largerChange)) gain_ = block.gain_;

@@ -1,12 +1,15 @@
-// The figures of a comparison that its page's summary shows: how many rows
-// and matches, and the shares that rose, fell, gained and lost the most.
+// The figures of a comparison that its page shows: how many rows and
+// matches, the shares that rose, fell, gained and lost the most, and the
+// counts of its two pictures, the price changes and the rank moves.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "lists/change_distribution.h"
 #include "lists/line_scan.h"
 #include "lists/list_text.h"
+#include "lists/rank_grid.h"
 #include "lists/ranking_row.h"
 
 namespace tollvane {
@@ -42,6 +45,8 @@ class ComparisonSummary {
   const SummaryLeader& fall() const { return fall_; }
   const SummaryLeader& gain() const { return gain_; }
   const SummaryLeader& loss() const { return loss_; }
+  const ChangeDistribution& changes() const { return changes_; }
+  const RankGrid& ranks() const { return ranks_; }
 
  private:
   std::uint32_t rows_ = 0;
@@ -50,6 +55,8 @@ class ComparisonSummary {
   SummaryLeader fall_;
   SummaryLeader gain_;
   SummaryLeader loss_;
+  ChangeDistribution changes_;
+  RankGrid ranks_;
 };
 
 // The places a row's rank moved, either way.

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/fixed_decimal.h"
@@ -274,7 +275,12 @@ void PageReport::writeHead() {
   writeDate(later_);
   out_.print<"</span></h1>\n">();
   out_.print<
-      "<section aria-labelledby=\"ranking-heading\">\n<h2 id=\"ranking-heading\">Ranking on <span class=\"date\">">();
+      "<nav class=\"contents\" aria-label=\"On this page\"><ul><li><a href=\"#summary\">Summary</a>"
+      "<li><a href=\"#pictures\">The move in pictures</a><li><a href=\"#movers\">Movers</a>"
+      "<li><a href=\"#ranking-part\">Ranking</a></ul></nav>\n">();
+  out_.print<
+      "<section class=\"ranking-part\" id=\"ranking-part\" aria-labelledby=\"ranking-heading\">\n"
+      "<h2 id=\"ranking-heading\">Ranking on <span class=\"date\">">();
   writeDate(later_);
   out_.print<"</span></h2>\n">();
   out_.print<
@@ -426,7 +432,8 @@ void PageReport::appendDropped(TextWriter& rows, std::uint32_t count) {
 void PageReport::writeMovers(const TopMovers& top) {
   endData();
   out_.print<
-      "<section aria-labelledby=\"movers-heading\">\n<h2 id=\"movers-heading\">Movers</h2>\n"
+      "<section class=\"movers\" id=\"movers\" aria-labelledby=\"movers-heading\">\n"
+      "<h2 id=\"movers-heading\">Movers</h2>\n"
       "<p class=\"note\">Shares and indices in both lists by the number of places that their rank moved: "
       "\u25B2 rose (a smaller rank number), \u25BC fell (a larger one). Each bar is as long as the move, "
       "against the largest in its list.</p>\n<div class=\"orders\">\n">();
@@ -491,7 +498,7 @@ void PageReport::writeChangeLeader(const char* label, const SummaryLeader& leade
 
 void PageReport::writeSummary(const ComparisonSummary& summary) {
   out_.print<
-      "<section class=\"summary\" aria-labelledby=\"summary-heading\">\n<h2 "
+      "<section class=\"summary\" id=\"summary\" aria-labelledby=\"summary-heading\">\n<h2 "
       "id=\"summary-heading\">Summary</h2>\n<dl>\n">();
   out_.print<"<dt>Entries on <span class=\"date\">">();
   writeDate(earlier_);
@@ -507,9 +514,298 @@ void PageReport::writeSummary(const ComparisonSummary& summary) {
   out_.print<"</dl>\n</section>\n">();
 }
 
+namespace {
+
+// `count` as a share of `total` in whole percent, rounded half up; "<1" and
+// ">99" where rounding would show none or all of a part that is neither.
+std::string percentText(std::uint32_t count, std::uint32_t total) {
+  if (total == 0) return "0";
+  const std::uint64_t percent = (std::uint64_t{count} * 200 + total) / (std::uint64_t{total} * 2);
+  if (percent == 0 && count > 0) return "&lt;1";
+  if (percent == 100 && count < total) return "&gt;99";
+  return std::to_string(percent);
+}
+
+// A change given in halves of a hundredth of a percent, with its sign:
+// two decimals, or three where it lies halfway between two hundredths.
+std::string halvesText(std::int64_t twiceHundredths) {
+  const bool negative = twiceHundredths < 0;
+  const std::uint64_t size = static_cast<std::uint64_t>(negative ? -twiceHundredths : twiceHundredths);
+  const bool half = size % 2 != 0;
+  const std::uint64_t units = half ? size * 5 : size / 2;  // thousandths or hundredths
+  const std::uint64_t scale = half ? 1000 : 100;
+  std::string decimals = std::to_string(units % scale);
+  decimals.insert(0, (half ? 3 : 2) - decimals.size(), '0');
+  const char* sign = negative ? "-" : size == 0 ? "" : "+";
+  return sign + std::to_string(units / scale) + "." + decimals;
+}
+
+std::string medianText(const ChangeMedian& median) {
+  switch (median.kind) {
+    case ChangeMedian::Kind::kExact:
+      return "median " + halvesText(median.twiceHundredths) + " %";
+    case ChangeMedian::Kind::kAbove:
+      return "median above " + halvesText(median.twiceHundredths) + " %";
+    case ChangeMedian::Kind::kBelow:
+      return "median below " + halvesText(median.twiceHundredths) + " %";
+    case ChangeMedian::Kind::kUnknown:
+      return "median beyond the range of the picture";
+    case ChangeMedian::Kind::kNone:
+      break;
+  }
+  return "no median";
+}
+
+// A length in tenths of a unit of the drawing, as an SVG number.
+std::string tenthsText(std::uint64_t tenths) {
+  return std::to_string(tenths / 10) + (tenths % 10 == 0 ? "" : "." + std::to_string(tenths % 10));
+}
+
+// The bins of the price picture from left to right: the losses from the
+// largest, the unchanged, the gains from the smallest.
+struct ChangeBin {
+  int side;  // -1 losses, 0 unchanged, 1 gains
+  int bin;
+};
+constexpr int kChangeSlots = 2 * (ChangeDistribution::kBinsEachWay + 1) + 1;
+
+constexpr ChangeBin changeBinAt(int slot) {
+  constexpr int kEach = ChangeDistribution::kBinsEachWay;
+  if (slot <= kEach) return {-1, kEach - slot};
+  if (slot == kEach + 1) return {0, 0};
+  return {1, slot - kEach - 2};
+}
+
+std::uint32_t countOf(const ChangeDistribution& changes, ChangeBin at) {
+  return at.side < 0 ? changes.losses(at.bin) : at.side > 0 ? changes.gains(at.bin) : changes.unchanged();
+}
+
+// What a bin holds, in words: "Down 3 % to 4 %", "Up less than 1 %".
+std::string changeBinLabel(ChangeBin at) {
+  if (at.side == 0) return "Unchanged";
+  const std::string way = at.side < 0 ? "Down " : "Up ";
+  if (at.bin == ChangeDistribution::kBinsEachWay) return way + std::to_string(at.bin) + " % or more";
+  if (at.bin == 0) return way + "less than 1 %";
+  return way + std::to_string(at.bin) + " % to " + std::to_string(at.bin + 1) + " %";
+}
+
+// The drawing of the price picture, in its own units: a slot per bin, the
+// unchanged set apart by a gap on each side.
+constexpr unsigned kChartLeft = 52;
+constexpr unsigned kChartTop = 14;
+constexpr unsigned kBarsHeight = 150;
+constexpr unsigned kSlotWidth = 12;
+constexpr unsigned kBarWidth = 10;
+constexpr unsigned kApart = 8;
+
+constexpr unsigned slotLeft(int slot) {
+  constexpr int kUnchanged = ChangeDistribution::kBinsEachWay + 1;
+  return kChartLeft + static_cast<unsigned>(slot) * kSlotWidth + (slot >= kUnchanged ? kApart : 0) +
+         (slot > kUnchanged ? kApart : 0);
+}
+constexpr unsigned kChartWidth = slotLeft(kChangeSlots) + 8;
+constexpr unsigned kChartHeight = kChartTop + kBarsHeight + 26;
+
+// The shade of a cell of `count` rows in a grid whose fullest cell holds
+// `most`: 1 for more than half of it, 2 for more than a quarter, and so on
+// to 5 for a sixteenth or less.
+unsigned shadeOf(std::uint32_t count, std::uint32_t most) {
+  unsigned shade = 1;
+  while (shade < 5 && (std::uint64_t{count} << shade) <= most) ++shade;
+  return shade;
+}
+
+}  // namespace
+
+void PageReport::writePictures(const ComparisonSummary& summary) {
+  out_.print<
+      "<section class=\"pictures\" id=\"pictures\" aria-labelledby=\"pictures-heading\">\n"
+      "<h2 id=\"pictures-heading\">The move in pictures</h2>\n<div class=\"charts\">\n">();
+  writeChangePicture(summary.changes());
+  writeRankPicture(summary);
+  out_.print<"</div>\n</section>\n">();
+}
+
+void PageReport::writeChangePicture(const ChangeDistribution& changes) {
+  const std::uint32_t counted = changes.counted();
+  out_.print<"<figure class=\"chart\" id=\"changes\">\n<h3 id=\"changes-heading\">Price changes</h3>\n">();
+  std::string line;
+  if (counted == 0) {
+    line = "No share in both lists has a price change in percent.";
+  } else {
+    line = percentText(changes.gained(), counted) + " % gained, " + percentText(changes.lost(), counted) +
+           " % lost, " + percentText(changes.unchanged(), counted) + " % unchanged; " +
+           medianText(changes.median());
+  }
+  const std::string leftOut =
+      changes.uncounted() == 0 ? ""
+      : changes.uncounted() == 1
+          ? " One share in both lists has no price change in percent and is left out."
+          : " " + std::to_string(changes.uncounted()) +
+                " shares in both lists have no price change in percent and are left out.";
+  if (counted > 0) {
+    std::uint32_t most = 0;
+    for (int slot = 0; slot < kChangeSlots; ++slot) most = std::max(most, countOf(changes, changeBinAt(slot)));
+    out_.print<
+        "<svg viewBox=\"0 0 %u %u\" role=\"img\" aria-labelledby=\"changes-title changes-desc\">\n"
+        "<title id=\"changes-title\">Price changes of the %u shares in both lists</title>\n"
+        "<desc id=\"changes-desc\">Bars of one percent, the losses on the left from 20 %% and more, the gains on "
+        "the right up to 20 %% and more, the unchanged apart in the middle; the fullest bar holds %u. %s</desc>\n">(
+        kChartWidth, kChartHeight, counted, most, CheckedText{line});
+    const unsigned base = kChartTop + kBarsHeight;
+    out_.print<
+        "<path class=\"grid\" d=\"M%u %uH%u\"/><path class=\"axis\" d=\"M%u %uH%u\"/>\n"
+        "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"end\">%u</text>"
+        "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"end\">0</text>\n">(
+        kChartLeft - 4, kChartTop, kChartWidth - 4, kChartLeft - 4, base, kChartWidth - 4, kChartLeft - 8,
+        kChartTop + 4, most, kChartLeft - 8, base + 4);
+    for (int slot = 0; slot < kChangeSlots; ++slot) {
+      const ChangeBin at = changeBinAt(slot);
+      const std::uint32_t count = countOf(changes, at);
+      if (count == 0) continue;
+      // A bar of one row stays visible.
+      const std::uint64_t tenths =
+          std::max<std::uint64_t>(5, (std::uint64_t{count} * kBarsHeight * 10 + most / 2) / most);
+      const char* kind = at.side < 0 ? "d" : at.side > 0 ? "u" : "e";
+      out_.print<"<rect class=\"%s\" x=\"%u\" y=\"%s\" width=\"%u\" height=\"%s\"><title>%s: %u</title></rect>\n">(
+          kind, slotLeft(slot), CheckedText{tenthsText(std::uint64_t{base} * 10 - tenths)}, kBarWidth,
+          CheckedText{tenthsText(tenths)}, CheckedText{changeBinLabel(at)}, count);
+    }
+    // The ticks at the edges of the bins they name.
+    constexpr int kEach = ChangeDistribution::kBinsEachWay;
+    struct Tick {
+      unsigned x;
+      const char* label;
+    };
+    const Tick ticks[] = {{slotLeft(1) - 1, "-20 %"},
+                          {slotLeft(kEach / 2 + 1) - 1, "-10 %"},
+                          {slotLeft(kEach + 1) + kBarWidth / 2, "0"},
+                          {slotLeft(kEach + 2 + kEach / 2) - 1, "+10 %"},
+                          {slotLeft(2 * kEach + 2) - 1, "+20 %"}};
+    for (const Tick& tick : ticks) {
+      out_.print<"<path class=\"axis\" d=\"M%u %uv4\"/><text class=\"tick\" x=\"%u\" y=\"%u\" "
+                 "text-anchor=\"middle\">%s</text>\n">(tick.x, base, tick.x, base + 18, tick.label);
+    }
+    out_.print<"</svg>\n">();
+  }
+  if (counted > 0) {
+    out_.print<
+        "<div class=\"figures\"><table>\n<caption>Price changes of the shares in both lists, as the table shows them; "
+        "each range holds its lower end</caption>\n<thead><tr><th scope=\"col\">Change</th>"
+        "<th scope=\"col\">Shares</th></tr></thead>\n<tbody>\n">();
+    for (int slot = 0; slot < kChangeSlots; ++slot) {
+      const ChangeBin at = changeBinAt(slot);
+      out_.print<"<tr><th scope=\"row\">%s<td>%u\n">(CheckedText{changeBinLabel(at)}, countOf(changes, at));
+    }
+    out_.print<"</tbody></table></div>\n">();
+  }
+  out_.print<"<figcaption>%s%s</figcaption>\n</figure>\n">(CheckedText{line}, CheckedText{leftOut});
+}
+
+void PageReport::writeRankPicture(const ComparisonSummary& summary) {
+  const std::uint32_t matched = summary.matched();
+  out_.print<"<figure class=\"chart\" id=\"ranks\">\n<h3 id=\"ranks-heading\">Rank then and now</h3>\n">();
+  if (matched == 0) {
+    out_.print<"<figcaption>No share is in both lists.</figcaption>\n</figure>\n">();
+    return;
+  }
+  RankGrid grid = summary.ranks();
+  const auto ranks = static_cast<std::uint32_t>(std::max<std::size_t>(entryCount_, rows_));
+  grid.fitTo(ranks);
+  const std::uint32_t size = grid.ranksPerCell();
+  const std::uint32_t cells = static_cast<std::uint32_t>((std::uint64_t{ranks} + size - 1) / size);
+  std::uint32_t most = 0;
+  for (std::uint32_t earlier = 0; earlier < cells; ++earlier) {
+    for (std::uint32_t later = 0; later < cells; ++later) most = std::max(most, grid.count(earlier, later));
+  }
+  const RankGrid& moves = summary.ranks();
+  std::string line = percentText(moves.rose(), matched) + " % rose, " + percentText(moves.fell(), matched) +
+                     " % fell, " + percentText(moves.kept(), matched) + " % kept their rank";
+  if (summary.rise().found) line += "; the largest rise " + std::to_string(summary.rise().places) + " places";
+  if (summary.fall().found) line += ", the largest fall " + std::to_string(summary.fall().places) + " places";
+  line += ".";
+
+  // Whole units per cell, so that the cells meet without seams.
+  const unsigned scale = std::max(1u, 320 / cells);
+  const unsigned side = cells * scale;
+  constexpr unsigned kLeft = 34;
+  constexpr unsigned kTop = 8;
+  const std::string cellText = size == 1 ? "one rank" : std::to_string(size) + " ranks";
+  out_.print<
+      "<svg viewBox=\"0 0 %u %u\" role=\"img\" aria-labelledby=\"ranks-title ranks-desc\">\n"
+      "<title id=\"ranks-title\">Rank then against rank now of the %u shares in both lists</title>\n"
+      "<desc id=\"ranks-desc\">A grid of %u by %u cells of %s each way, rank then from left to right, rank now "
+      "from top to bottom; the darker a cell, the more shares it holds, the darkest up to %u. The diagonal holds "
+      "those that stayed within their cell, those above it rose and those below it fell. %s</desc>\n">(
+      kLeft + side + 8, kTop + side + 40, matched, cells, cells, CheckedText{cellText}, most, CheckedText{line});
+  out_.print<"<rect class=\"frame\" x=\"%u\" y=\"%u\" width=\"%u\" height=\"%u\"/>\n"
+             "<g transform=\"translate(%u %u) scale(%u)\">\n">(kLeft, kTop, side, side, kLeft, kTop, scale);
+  // A path per shade, a run of cells of one shade in a row as one piece.
+  for (unsigned shade = 1; shade <= 5; ++shade) {
+    std::string path;
+    for (std::uint32_t later = 0; later < cells; ++later) {
+      for (std::uint32_t earlier = 0; earlier < cells;) {
+        const std::uint32_t count = grid.count(earlier, later);
+        if (count == 0 || shadeOf(count, most) != shade) {
+          ++earlier;
+          continue;
+        }
+        std::uint32_t run = 1;
+        while (earlier + run < cells && grid.count(earlier + run, later) != 0 &&
+               shadeOf(grid.count(earlier + run, later), most) == shade) {
+          ++run;
+        }
+        path += "M" + std::to_string(earlier) + " " + std::to_string(later) + "h" + std::to_string(run) + "v1h-" +
+                std::to_string(run) + "z";
+        earlier += run;
+      }
+    }
+    if (!path.empty()) out_.print<"<path class=\"g%u\" d=\"%s\"/>\n">(shade, CheckedText{path});
+  }
+  const std::string last = std::to_string(std::uint64_t{cells} * size);
+  // "rose" and "fell" go into the corners far from the diagonal, which the
+  // fewest shares reach.
+  out_.print<
+      "</g>\n<path class=\"diagonal\" d=\"M%u %uL%u %u\"/>\n"
+      "<text class=\"region\" x=\"%u\" y=\"%u\" text-anchor=\"end\">rose</text>"
+      "<text class=\"region\" x=\"%u\" y=\"%u\" text-anchor=\"start\">fell</text>\n"
+      "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"start\">1</text>"
+      "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"end\">%s</text>"
+      "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"middle\">rank then</text>\n"
+      "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"end\">1</text>"
+      "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"start\" transform=\"rotate(-90 %u %u)\">%s</text>"
+      "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"middle\" transform=\"rotate(-90 %u %u)\">rank now</text>\n"
+      "</svg>\n">(kLeft, kTop, kLeft + side, kTop + side, kLeft + side - 8, kTop + 20, kLeft + 8, kTop + side - 10, kLeft, kTop + side + 16, kLeft + side, kTop + side + 16,
+                  CheckedText{last}, kLeft + side / 2, kTop + side + 32, kLeft - 6, kTop + 12, kLeft - 6,
+                  kTop + side, kLeft - 6, kTop + side, CheckedText{last}, kLeft - 18, kTop + side / 2, kLeft - 18,
+                  kTop + side / 2);
+  out_.print<
+      "<div class=\"figures\"><table>\n<caption>Shares in both lists by their band of %s of rank then, and where "
+      "their rank is now: above the band (a smaller rank number), within it, or below it</caption>\n"
+      "<thead><tr><th scope=\"col\">Rank then</th><th scope=\"col\">Shares</th><th scope=\"col\">Now above</th>"
+      "<th scope=\"col\">Now within</th><th scope=\"col\">Now below</th></tr></thead>\n<tbody>\n">(
+      CheckedText{cellText});
+  for (std::uint32_t earlier = 0; earlier < cells; ++earlier) {
+    std::uint32_t above = 0;
+    std::uint32_t below = 0;
+    for (std::uint32_t later = 0; later < cells; ++later) {
+      (later < earlier ? above : below) += later == earlier ? 0 : grid.count(earlier, later);
+    }
+    const std::uint32_t within = grid.count(earlier, earlier);
+    if (above + within + below == 0) continue;
+    out_.print<"<tr><th scope=\"row\">%u to %u<td>%u<td>%u<td>%u<td>%u\n">(
+        earlier * size + 1, static_cast<unsigned>(std::min<std::uint64_t>((std::uint64_t{earlier} + 1) * size, ranks)),
+        above + within + below, above, within, below);
+  }
+  out_.print<"</tbody></table></div>\n">();
+  out_.print<"<figcaption>%s Each cell holds %s each way; the darker, the more shares.</figcaption>\n</figure>\n">(
+      CheckedText{line}, CheckedText{cellText});
+}
+
 bool PageReport::close(const ComparisonSummary& summary) {
   endData();
   writeSummary(summary);
+  writePictures(summary);
   out_.print<"</main>\n<script>\n%s</script>\n</body>\n</html>\n">(kPageScript);
   return out_.close();
 }

@@ -4,7 +4,8 @@
 // row, which the page's script (reports/page/page.js) draws a page of rows at
 // a time, sorted, searched and filtered; without scripts the page shows the
 // first kFirstRows rows in rank order as HTML. The rows are written during
-// the walk and the summary last; a style rule shows the summary first.
+// the walk, and the summary and the two pictures of the comparison (SVG
+// drawn from its figures) last; style rules show them first.
 #pragma once
 
 #include <algorithm>
@@ -145,6 +146,12 @@ class PageReport final {
   void writeSummary(const ComparisonSummary& summary);
   void writeRankLeader(const char* label, const SummaryLeader& leader, const char* arrow);
   void writeChangeLeader(const char* label, const SummaryLeader& leader);
+  // The two pictures of the comparison, each an SVG drawing with a title,
+  // a text alternative, a line of its figures and a table of them for
+  // screen readers.
+  void writePictures(const ComparisonSummary& summary);
+  void writeChangePicture(const ChangeDistribution& changes);
+  void writeRankPicture(const ComparisonSummary& summary);
 
   TextWriter out_;
   ReportDate earlier_;

@@ -18,11 +18,12 @@ loaded from disk (file://); the expectations come from its data (the JSON in
   count line says how many match;
 - sorting from the keyboard: Tab to the Name heading, Enter, then Space;
 - printing shows the rows of the current view, at most 1 000, with a note of
-  how many more there are;
+  how many more there are, and (where pdftotext is installed) the print to
+  PDF repeats the column headings on every page of the table;
 - without scripts: the summary, the movers and the first 200 rows in rank
   order, and a line saying that the full table needs scripts;
-- at 390 px width: rank now, name, price now and change lie within the
-  viewport, the page does not scroll sideways, and no date breaks;
+- at 390 px width: rank now, the rank change, name, price now and change lie
+  within the viewport, the page does not scroll sideways, and no date breaks;
 - the browser asks for no file besides the page itself, and no console
   message of level error or warning and no uncaught exception occurs.
 
@@ -32,13 +33,17 @@ Chromium is installed.
 """
 
 import argparse
+import base64
 import csv
 import json
 import math
 import os
 import pathlib
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 import unicodedata
 
 sys.dont_write_bytecode = True
@@ -354,8 +359,35 @@ def check_print(checks, browser, rows):
     checks.check(hidden, "the print leaves out the controls and the pager")
     browser.evaluate("window.dispatchEvent(new Event('afterprint'))")
     browser.call("Emulation.setEmulatedMedia", media="")
+    check_printed_headings(checks, browser)
     checks.check(browser.evaluate("document.querySelectorAll('#ranking tbody tr').length") == min(100, rows.count),
                  "after the print the page of rows is back")
+
+
+def check_printed_headings(checks, browser):
+    """The print to PDF repeats the table's headings on every page that the
+    table reaches (read back with pdftotext, skipped visibly without it)."""
+    pdftotext = shutil.which("pdftotext")
+    if not pdftotext:
+        print("SKIPPED: the headings on every printed page: no pdftotext (apt-get install poppler-utils)")
+        return
+    pdf = base64.b64decode(browser.call("Page.printToPDF", paperWidth=8.27, paperHeight=11.69)["data"])
+    with tempfile.TemporaryDirectory(prefix="tollvane-print-") as directory:
+        path = os.path.join(directory, "page.pdf")
+        with open(path, "wb") as f:
+            f.write(pdf)
+        text = subprocess.run([pdftotext, "-layout", path, "-"], capture_output=True, text=True).stdout
+    pages = text.split("\f")
+    if pages and not pages[-1].strip():
+        pages.pop()
+    with_headings = [k for k, page in enumerate(pages) if re.search(r"Rank now +Rank then", page)]
+    first = with_headings[0] if with_headings else len(pages)
+    # A last page may hold only the note of the rows not printed.
+    missing = [k + 1 for k in range(first, len(pages)) if k not in with_headings and not (
+        k == len(pages) - 1 and "not printed" in pages[k] and len(pages[k].split()) < 12)]
+    checks.check(with_headings and not missing,
+                 f"the print repeats the column headings on each of the table's {len(pages) - first} pages",
+                 f"pages without them: {missing[:10]} of {len(pages)}")
 
 
 PHONE_PROBE = r"""
@@ -377,11 +409,15 @@ def check_phone(checks, browser, page):
     browser.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=2, mobile=True)
     browser.open(page.as_uri())
     probe = json.loads(browser.evaluate(PHONE_PROBE))
-    shown = [probe["cells"][c] for c in (0, 3, 5, 7)]
+    shown = [probe["cells"][c] for c in (0, 2, 3, 5, 7)]
+    hidden = [probe["cells"][c] for c in (1, 4, 6)]
     checks.check(probe["width"] == 390 and probe["scrollWidth"] <= 390, "at 390 px the page does not scroll sideways",
                  f"{probe['width']} wide, scrolls to {probe['scrollWidth']}")
     checks.check(all(left >= 0 and right <= 390 and width > 0 for left, right, width in shown),
-                 "at 390 px rank now, name, price now and change are within the viewport", f"{shown}")
+                 "at 390 px rank now, the rank change, name, price now and change are within the viewport",
+                 f"{shown}")
+    checks.check(all(width == 0 for _, _, width in hidden), "at 390 px the other three columns wait for the switch",
+                 f"{hidden}")
     checks.check(all(n == 1 for n in probe["dates"]) and len(probe["dates"]) == 3, "no date breaks inside itself",
                  f"{probe['dates']}")
     browser.evaluate("document.getElementById('all-columns').click()")

@@ -53,6 +53,24 @@ void expectSameLeader(const SummaryLeader& got, const SummaryLeader& expected, c
 void expectSameSummary(const ComparisonSummary& got, const ComparisonSummary& expected) {
   EXPECT_EQ(got.rows(), expected.rows());
   EXPECT_EQ(got.matched(), expected.matched());
+  // The pictures' counts, the grid's cells in the same size.
+  for (int bin = 0; bin <= ChangeDistribution::kBinsEachWay; ++bin) {
+    EXPECT_EQ(got.changes().gains(bin), expected.changes().gains(bin)) << "gains " << bin;
+    EXPECT_EQ(got.changes().losses(bin), expected.changes().losses(bin)) << "losses " << bin;
+  }
+  EXPECT_EQ(got.changes().unchanged(), expected.changes().unchanged());
+  EXPECT_EQ(got.changes().uncounted(), expected.changes().uncounted());
+  EXPECT_EQ(got.changes().median().kind, expected.changes().median().kind);
+  EXPECT_EQ(got.changes().median().twiceHundredths, expected.changes().median().twiceHundredths);
+  ASSERT_EQ(got.ranks().ranksPerCell(), expected.ranks().ranksPerCell());
+  for (std::uint32_t earlier = 0; earlier < RankGrid::kMaxCells; ++earlier) {
+    for (std::uint32_t later = 0; later < RankGrid::kMaxCells; ++later) {
+      EXPECT_EQ(got.ranks().count(earlier, later), expected.ranks().count(earlier, later)) << earlier << ", " << later;
+    }
+  }
+  EXPECT_EQ(got.ranks().rose(), expected.ranks().rose());
+  EXPECT_EQ(got.ranks().fell(), expected.ranks().fell());
+  EXPECT_EQ(got.ranks().kept(), expected.ranks().kept());
   expectSameLeader(got.rise(), expected.rise(), "rise");
   expectSameLeader(got.fall(), expected.fall(), "fall");
   expectSameLeader(got.gain(), expected.gain(), "gain");

@@ -233,8 +233,15 @@ TEST_F(PageOfRun, HoldsEveryPartOfTheComparison) {
   // Nothing from elsewhere: no URL, no source, no style sheet or script file.
   EXPECT_EQ(count(page, "src="), 0u);
   EXPECT_EQ(count(page, "://"), 0u);
-  EXPECT_EQ(count(page, "href="), 1u);
+  EXPECT_EQ(count(page, "href="), 5u);
   EXPECT_NE(page.find("<link rel=\"icon\" href=\"data:,\">"), std::string::npos);
+  // The others are the table of contents, each to a part of the page.
+  EXPECT_EQ(between(page, "<nav class=\"contents\" aria-label=\"On this page\">", "</nav>"),
+            "<ul><li><a href=\"#summary\">Summary</a><li><a href=\"#pictures\">The move in pictures</a>"
+            "<li><a href=\"#movers\">Movers</a><li><a href=\"#ranking-part\">Ranking</a></ul>");
+  for (const char* part : {"id=\"summary\"", "id=\"pictures\"", "id=\"movers\"", "id=\"ranking-part\""}) {
+    EXPECT_EQ(count(page, part), 1u) << part;
+  }
   // The style sheet and the script, each once, with CR LF line ends.
   EXPECT_EQ(count(page, "<style>\r\n"), 1u);
   EXPECT_EQ(count(page, "<script>\r\n"), 1u);
@@ -282,9 +289,11 @@ TEST_F(PageOfRun, HoldsEveryPartOfTheComparison) {
   EXPECT_EQ(count(rose, "<tr><td>"), 1u);
   EXPECT_NE(rose.find("CAF\xC3\x89"), std::string::npos);
 
-  // The summary, written last and shown first.
+  // The summary and the pictures, written last and shown first.
   EXPECT_GT(page.find("class=\"summary\""), page.find("movers-heading"));
-  EXPECT_NE(page.find(".summary{order:-1}"), std::string::npos);
+  EXPECT_GT(page.find("class=\"pictures\""), page.find("class=\"summary\""));
+  EXPECT_NE(page.find(".summary{order:-3}"), std::string::npos);
+  EXPECT_NE(page.find(".pictures{order:-2}"), std::string::npos);
   EXPECT_EQ(between(page, "<dl>\r\n", "</dl>"),
             "<dt>Entries on <span class=\"date\">2024-03-01</span><dd>5\r\n"
             "<dt>Entries on <span class=\"date\">2024-03-15</span><dd>5\r\n"
@@ -295,6 +304,77 @@ TEST_F(PageOfRun, HoldsEveryPartOfTheComparison) {
             "<dt>Largest price loss<dd>ALPHA: \u25BC -10.00%\r\n");
 }
 
+// The pictures of the same five lines: +25 %, -10 %, new, unchanged and
+// +50 %; CAFE rose from 5 to 1, AAA and BBB fell, SAME kept its rank.
+TEST_F(PageOfRun, DrawsThePicturesOfTheComparison) {
+  const std::string earlier = quoteLine("AAA", "ALPHA", "10") + quoteLine("BBB", "BETA", "20") +
+                              quoteLine("GONE", "GONE", "5") + quoteLine("SAME", "SAME", "7") +
+                              quoteLine("CAFE", "CAFE", "2");
+  const std::string later = quoteLine("CAFE", "CAFE", "2.5") + quoteLine("AAA", "ALPHA", "9") +
+                            quoteLine("NEW", "NEW", "3") + quoteLine("SAME", "SAME", "7") +
+                            quoteLine("BBB", "BETA", "30");
+  const std::string page = pageOf(earlier, later);
+  const std::string changes = between(page, "<figure class=\"chart\" id=\"changes\">", "</figure>");
+  // Two of the middle changes are 0 and +50 %: the median lies above the
+  // mean of 0 and the +20 % that the bins reach.
+  EXPECT_EQ(between(changes, "<figcaption>", "</figcaption>"),
+            "50 % gained, 25 % lost, 25 % unchanged; median above +10.00 %");
+  EXPECT_NE(changes.find("<title id=\"changes-title\">Price changes of the 4 shares in both lists</title>"),
+            std::string::npos);
+  EXPECT_NE(changes.find("role=\"img\" aria-labelledby=\"changes-title changes-desc\""), std::string::npos);
+  // A bar for each bin that holds a share, the fullest as high as the bars go.
+  EXPECT_EQ(count(changes, "<rect "), 3u);
+  EXPECT_NE(changes.find("<rect class=\"d\" x=\"172\" y=\"89\" width=\"10\" height=\"75\"><title>Down 10 % to 11 %: 1"
+                         "</title></rect>"),
+            std::string::npos);
+  EXPECT_NE(changes.find("<rect class=\"e\" x=\"312\" y=\"89\" width=\"10\" height=\"75\"><title>Unchanged: 1"),
+            std::string::npos);
+  EXPECT_NE(changes.find("<rect class=\"u\" x=\"572\" y=\"14\" width=\"10\" height=\"150\"><title>Up 20 % or more: 2"),
+            std::string::npos);
+  // The table for screen readers has every bin, the empty ones too.
+  EXPECT_EQ(count(changes, "<tr><th scope=\"row\">"), 43u);
+  EXPECT_NE(changes.find("<tr><th scope=\"row\">Down 20 % or more<td>0\r\n"), std::string::npos);
+  EXPECT_NE(changes.find("<tr><th scope=\"row\">Up 20 % or more<td>2\r\n"), std::string::npos);
+
+  const std::string ranks = between(page, "<figure class=\"chart\" id=\"ranks\">", "</figure>");
+  EXPECT_EQ(between(ranks, "<figcaption>", "</figcaption>"),
+            "25 % rose, 50 % fell, 25 % kept their rank; the largest rise 4 places, the largest fall 3 places. "
+            "Each cell holds one rank each way; the darker, the more shares.");
+  // Five ranks, a cell each; every cell holds one share, all in the darkest
+  // shade: rank then 5 now 1, 1 now 2, 4 now 4, 2 now 5.
+  EXPECT_NE(ranks.find("<g transform=\"translate(34 8) scale(64)\">"), std::string::npos);
+  EXPECT_NE(ranks.find("<path class=\"g1\" d=\"M4 0h1v1h-1zM0 1h1v1h-1zM3 3h1v1h-1zM1 4h1v1h-1z\"/>"),
+            std::string::npos);
+  EXPECT_EQ(count(ranks, "<path class=\"g"), 1u);
+  EXPECT_EQ(between(ranks, "<tbody>\r\n", "</tbody>"),
+            "<tr><th scope=\"row\">1 to 1<td>1<td>0<td>0<td>1\r\n"
+            "<tr><th scope=\"row\">2 to 2<td>1<td>0<td>0<td>1\r\n"
+            "<tr><th scope=\"row\">4 to 4<td>1<td>0<td>1<td>0\r\n"
+            "<tr><th scope=\"row\">5 to 5<td>1<td>1<td>0<td>0\r\n");
+}
+
+// Ranks in cells of more than one, and a share whose price change is none
+// that a percent can tell: left out of the price picture, and said so.
+TEST_F(PageOfRun, PicturesOfManyRanksAndOfChangesLeftOut) {
+  std::string earlier;
+  std::string later;
+  for (int i = 1; i <= 130; ++i) earlier += quoteLine("C" + std::to_string(i), "N", "10");
+  for (int i = 130; i >= 1; --i) later += quoteLine("C" + std::to_string(i), "N", i == 1 ? "nan" : "11");
+  const std::string page = pageOf(earlier, later);
+  const std::string changes = between(page, "<figure class=\"chart\" id=\"changes\">", "</figure>");
+  EXPECT_EQ(between(changes, "<figcaption>", "</figcaption>"),
+            "100 % gained, 0 % lost, 0 % unchanged; median +10.00 % One share in both lists has no price change in "
+            "percent and is left out.");
+  const std::string ranks = between(page, "<figure class=\"chart\" id=\"ranks\">", "</figure>");
+  // 130 ranks in cells of 4: 33 cells each way, the reversed order on the
+  // other diagonal, two shares in each cell it crosses.
+  EXPECT_NE(ranks.find("A grid of 33 by 33 cells of 4 ranks each way"), std::string::npos);
+  EXPECT_NE(ranks.find("Each cell holds 4 ranks each way"), std::string::npos);
+  EXPECT_NE(ranks.find("<tr><th scope=\"row\">129 to 130<td>2<td>2<td>0<td>0\r\n"), std::string::npos);
+  EXPECT_NE(ranks.find("<path class=\"g1\" d=\"M31 0h2v1h-2zM30 1h2v1h-2z"), std::string::npos);
+  EXPECT_EQ(count(ranks, "<path class=\"g"), 1u);
+}
+
 TEST_F(PageOfRun, EmptyListsStillMakeACompletePage) {
   const std::string page = pageOf("", "");
   EXPECT_EQ(dataOf(page), "{\"later\":[\r\n],\"dropped\":[\r\n]}");
@@ -302,6 +382,10 @@ TEST_F(PageOfRun, EmptyListsStillMakeACompletePage) {
   EXPECT_EQ(count(page, "<p>None.</p>"), 3u);
   EXPECT_NE(page.find("<dt>Largest rise<dd>none\r\n"), std::string::npos);
   EXPECT_NE(page.find("<dt>Largest price loss<dd>none\r\n"), std::string::npos);
+  EXPECT_EQ(count(page, "<svg"), 0u);
+  EXPECT_NE(page.find("<figcaption>No share in both lists has a price change in percent.</figcaption>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<figcaption>No share is in both lists.</figcaption>"), std::string::npos);
   EXPECT_TRUE(page.ends_with("</html>\r\n"));
 }
 

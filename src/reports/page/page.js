@@ -11,16 +11,23 @@
 // as a string ("nan", "-infinity", "-0.00", or one of more than 15 digits).
 'use strict';
 (() => {
+  // The parts written after the rows go before them in the document too,
+  // so that the reading order is the order in sight.
+  const rankingPart = document.getElementById('ranking-part');
+  if (rankingPart) {
+    for (const id of ['summary', 'pictures', 'movers']) {
+      const part = document.getElementById(id);
+      if (part) rankingPart.before(part);
+    }
+  }
   const dataElement = document.getElementById('page-data');
   const view = document.getElementById('view');
   if (!dataElement || !view) return;
   const data = JSON.parse(dataElement.textContent);
   // The text is no longer needed; without the element its memory can go.
   dataElement.remove();
-  const later = data.later;
-  const dropped = data.dropped;
-  const laterCount = later.length;
-  const total = laterCount + dropped.length;
+  const laterCount = data.later.length;
+  const total = laterCount + data.dropped.length;
   const pageSize = 100;
   const printLimit = 1000;
 
@@ -38,28 +45,67 @@
     last: document.getElementById('last-page'),
   };
 
-  // Row i of the table: the later-list rows in rank order, then the dropped.
-  const rowOf = i => (i < laterCount ? later[i] : dropped[i - laterCount]);
-
   const numberOf = value => {
     if (typeof value === 'number' || value === null) return value;
     if (value.endsWith('nan')) return NaN;
     if (value.endsWith('infinity')) return value.startsWith('-') ? -Infinity : Infinity;
     return Number(value);
   };
-  // Prices have three decimals, the third dropped when it is 0; changes two.
-  const priceText = value => {
-    if (typeof value === 'string') return value;
-    const text = value.toFixed(3);
-    return text.endsWith('0') ? text.slice(0, -1) : text;
+
+  // The rows as columns, row i the later-list rows in rank order and then
+  // the dropped ones: a typed array per number, so that the rows' arrays and
+  // their boxed numbers can go once they are read. A number that came as a
+  // string keeps its text for the cell; a change that none could be
+  // computed for is marked.
+  const earlierRanks = new Uint32Array(total);
+  const codes = new Array(total);
+  const names = new Array(total);
+  const [priceNow, priceThen, changes] = [0, 1, 2].map(() => new Float64Array(total));
+  const numberTexts = new Map();
+  const noChange = new Uint8Array(total);
+  const directions = new Int8Array(total);
+  const setNumber = (numbers, field, i, value) => {
+    if (typeof value === 'number') {
+      numbers[i] = value;
+      return;
+    }
+    numbers[i] = numberOf(value);
+    if (value !== null) numberTexts.set(i * 3 + field, value);
   };
-  const changeText = value => (typeof value === 'string' ? value : value.toFixed(2));
+  data.later.forEach((row, i) => {
+    earlierRanks[i] = row[0];
+    codes[i] = row[1];
+    names[i] = row[2];
+    setNumber(priceNow, 0, i, row[3]);
+    if (row.length <= 4) return;
+    setNumber(priceThen, 1, i, row[4]);
+    if (row[5] === null) noChange[i] = 1;
+    else setNumber(changes, 2, i, row[5]);
+    if (row.length > 6) directions[i] = row[6];
+  });
+  data.dropped.forEach((row, k) => {
+    const i = laterCount + k;
+    earlierRanks[i] = row[0];
+    codes[i] = row[1];
+    names[i] = row[2];
+    setNumber(priceThen, 1, i, row[3]);
+  });
+  data.later = data.dropped = null;
+
+  // Prices have three decimals, the third dropped when it is 0; changes two.
+  const priceText = (numbers, field, i) => {
+    const text = numberTexts.get(i * 3 + field);
+    if (text !== undefined) return text;
+    const fixed = numbers[i].toFixed(3);
+    return fixed.endsWith('0') ? fixed.slice(0, -1) : fixed;
+  };
+  const changeText = i => numberTexts.get(i * 3 + 2) ?? changes[i].toFixed(2);
 
   // Status: 0 rose, 1 fell, 2 unchanged rank, 3 new, 4 dropped.
   const statusNames = ['rose', 'fell', 'unchanged', 'new', 'dropped'];
   const statusOf = i => {
     if (i >= laterCount) return 4;
-    const earlierRank = later[i][0];
+    const earlierRank = earlierRanks[i];
     if (earlierRank === 0) return 3;
     return earlierRank > i + 1 ? 0 : earlierRank < i + 1 ? 1 : 2;
   };
@@ -67,23 +113,23 @@
   for (let i = 0; i < total; ++i) status[i] = statusOf(i);
 
   // The direction of a matched row's price: "u", "d", "e" or "n" (a NaN).
-  const priceDirection = row => {
-    if (row.length > 6) return row[6] > 0 ? 'u' : 'd';
-    const now = numberOf(row[3]);
-    const then = numberOf(row[4]);
+  const priceDirection = i => {
+    if (directions[i] !== 0) return directions[i] > 0 ? 'u' : 'd';
+    const now = priceNow[i];
+    const then = priceThen[i];
     return now > then ? 'u' : now < then ? 'd' : now === then ? 'e' : 'n';
   };
 
   // The value of every column of row i; null for an empty cell.
   const columns = [
     i => (i < laterCount ? i + 1 : null),
-    i => (status[i] === 3 ? null : rowOf(i)[0]),
-    i => (status[i] >= 3 ? null : later[i][0] - (i + 1)),
-    i => rowOf(i)[2],
-    i => rowOf(i)[1],
-    i => (i < laterCount ? numberOf(later[i][3]) : null),
-    i => (status[i] === 3 ? null : numberOf(i < laterCount ? later[i][4] : dropped[i - laterCount][3])),
-    i => (status[i] >= 3 ? null : numberOf(later[i][5])),
+    i => (status[i] === 3 ? null : earlierRanks[i]),
+    i => (status[i] >= 3 ? null : earlierRanks[i] - (i + 1)),
+    i => names[i],
+    i => codes[i],
+    i => (i < laterCount ? priceNow[i] : null),
+    i => (status[i] === 3 ? null : priceThen[i]),
+    i => (status[i] >= 3 || noChange[i] ? null : changes[i]),
   ];
   const textColumn = column => column === 3 || column === 4;
 
@@ -91,20 +137,44 @@
   const fold = text =>
     /[^\x20-\x7e]/.test(text) ? text.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase() : text.toLowerCase();
 
-  // Sort keys, made for a column when it is first needed: the value (a
-  // number, or folded text) and its group, 0 a value, 1 NaN, 2 empty.
+  // Sort keys, made once for a column when it is first sorted by: the
+  // group of every row (0 a value, 1 NaN, 2 empty) and its key, a double
+  // for a number column and, for a text column, the place of its folded
+  // text among the different folded texts (equal texts, equal places).
   const keys = [];
+  const textPlaces = column => {
+    // The different texts as they stand first (rows often share a name),
+    // so that each is folded once.
+    const ids = new Map();
+    const texts = [];
+    const place = new Uint32Array(total);
+    for (let i = 0; i < total; ++i) {
+      const text = columns[column](i);
+      let id = ids.get(text);
+      if (id === undefined) {
+        id = texts.length;
+        ids.set(text, id);
+        texts.push(text);
+      }
+      place[i] = id;
+    }
+    const folded = texts.map(fold);
+    const byText = Uint32Array.from(folded.keys()).sort((a, b) =>
+      folded[a] < folded[b] ? -1 : folded[a] > folded[b] ? 1 : 0);
+    const placeOfId = new Uint32Array(texts.length);
+    for (let k = 1; k < byText.length; ++k) {
+      placeOfId[byText[k]] = placeOfId[byText[k - 1]] + (folded[byText[k]] === folded[byText[k - 1]] ? 0 : 1);
+    }
+    for (let i = 0; i < total; ++i) place[i] = placeOfId[place[i]];
+    return place;
+  };
   const keysOf = column => {
     if (keys[column]) return keys[column];
     const group = new Uint8Array(total);
     let value;
     if (textColumn(column)) {
-      value = new Array(total);
-      for (let i = 0; i < total; ++i) {
-        const text = columns[column](i);
-        value[i] = fold(text);
-        group[i] = text === '' ? 2 : 0;
-      }
+      value = textPlaces(column);
+      for (let i = 0; i < total; ++i) if (columns[column](i) === '') group[i] = 2;
     } else {
       value = new Float64Array(total);
       for (let i = 0; i < total; ++i) {
@@ -119,11 +189,35 @@
     return keys[column];
   };
 
-  // The rows `rows` (in rank order) ordered by their numbers in `value`:
-  // a stable radix sort on the bits of each double, turned so that their
-  // order as unsigned integers is that of the numbers (or its reverse), in
-  // four passes of 16 bits. Stable, so equal keys keep the rank order.
-  const numberOrder = (value, rows, descending) => {
+  // The rows `rows` (in rank order) ordered by their keys: a stable radix
+  // sort in passes of 16 bits over 32-bit words, the low word first and
+  // then the high one (`high` null for keys of one word). Stable, so equal
+  // keys keep the rank order.
+  const radixOrder = (low, high, rows) => {
+    const n = rows.length;
+    let order = new Uint32Array(n);
+    for (let k = 0; k < n; ++k) order[k] = k;
+    let next = new Uint32Array(n);
+    const counts = new Uint32Array(65537);
+    for (let pass = 0; pass < (high ? 4 : 2); ++pass) {
+      const key = pass < 2 ? low : high;
+      const shift = pass % 2 === 0 ? 0 : 16;
+      counts.fill(0);
+      for (let k = 0; k < n; ++k) ++counts[((key[order[k]] >>> shift) & 0xffff) + 1];
+      // A pass whose digits are all equal changes nothing.
+      if (counts.some(c => c === n)) continue;
+      for (let d = 1; d < 65537; ++d) counts[d] += counts[d - 1];
+      for (let k = 0; k < n; ++k) next[counts[(key[order[k]] >>> shift) & 0xffff]++] = order[k];
+      [order, next] = [next, order];
+    }
+    for (let k = 0; k < n; ++k) order[k] = rows[order[k]];
+    return order;
+  };
+
+  // The keys of `rows` as words whose order as unsigned integers is that of
+  // the keys, or its reverse: the bits of each double turned so, or the
+  // place of its text.
+  const numberWords = (value, rows, descending) => {
     const n = rows.length;
     const words = new Uint32Array(value.buffer);
     const low = new Uint32Array(n);
@@ -144,52 +238,26 @@
       low[k] = lo;
       high[k] = hi;
     }
-    let order = new Uint32Array(n);
-    for (let k = 0; k < n; ++k) order[k] = k;
-    let next = new Uint32Array(n);
-    const counts = new Uint32Array(65537);
-    for (let pass = 0; pass < 4; ++pass) {
-      const key = pass < 2 ? low : high;
-      const shift = pass % 2 === 0 ? 0 : 16;
-      counts.fill(0);
-      for (let k = 0; k < n; ++k) ++counts[((key[order[k]] >>> shift) & 0xffff) + 1];
-      // A pass whose digits are all equal changes nothing.
-      if (counts.some(c => c === n)) continue;
-      for (let d = 1; d < 65537; ++d) counts[d] += counts[d - 1];
-      for (let k = 0; k < n; ++k) next[counts[(key[order[k]] >>> shift) & 0xffff]++] = order[k];
-      [order, next] = [next, order];
-    }
-    for (let k = 0; k < n; ++k) order[k] = rows[order[k]];
-    return order;
+    return [low, high];
+  };
+  const placeWords = (places, rows, descending) => {
+    const low = new Uint32Array(rows.length);
+    for (let k = 0; k < rows.length; ++k) low[k] = descending ? ~places[rows[k]] : places[rows[k]];
+    return [low, null];
   };
 
   // Every row index in the order of `column`; equal keys keep the rank
   // order, NaN and empty cells come last whichever the direction.
   const sortedBy = (column, descending) => {
     const {value, group} = keysOf(column);
-    const valued = [];
-    const nans = [];
-    const empty = [];
-    for (let i = 0; i < total; ++i) (group[i] === 0 ? valued : group[i] === 1 ? nans : empty).push(i);
-    let numbers = value;
-    if (textColumn(column)) {
-      // Texts are ordered by the place of their folded text among the
-      // different ones, sorted by the engine's own comparison of code units.
-      const keys = keysOf(column);
-      if (!keys.places) {
-        const distinct = [...new Set(value)].sort();
-        const place = new Map();
-        distinct.forEach((text, at) => place.set(text, at));
-        keys.places = new Float64Array(total);
-        for (let i = 0; i < total; ++i) keys.places[i] = place.get(value[i]);
-      }
-      numbers = keys.places;
-    }
-    const ordered = numberOrder(numbers, valued, descending);
+    const inGroup = [0, 0, 0];
+    for (let i = 0; i < total; ++i) ++inGroup[group[i]];
     const order = new Uint32Array(total);
-    order.set(ordered);
-    order.set(nans, ordered.length);
-    order.set(empty, ordered.length + nans.length);
+    const valued = order.subarray(0, inGroup[0]);
+    const at = [0, inGroup[0], inGroup[0] + inGroup[1]];
+    for (let i = 0; i < total; ++i) order[at[group[i]]++] = i;
+    const [low, high] = (textColumn(column) ? placeWords : numberWords)(value, valued, descending);
+    valued.set(radixOrder(low, high, valued));
     return order;
   };
 
@@ -197,29 +265,73 @@
   for (let i = 0; i < total; ++i) sorted[i] = i;
   let shown = sorted;
   let start = 0;
-  // The query and status that `shown` was filtered by from `sorted`.
-  let filteredBy = {query: '', status: 'all'};
 
-  const matches = (i, query, wanted, names, codes) =>
-    (wanted < 0 || status[i] === wanted) && (query === '' || names[i].includes(query) || codes[i].includes(query));
+  // The search looks through texts of the rows' folded names and codes,
+  // each name or code followed by \u0001, which no name or code holds (the
+  // tool writes control characters as U+FFFD), so that no match runs from
+  // one row into the next. A text holds a part of searchPart rows, folded
+  // whole, which folds each row's name or code as fold() folds it alone
+  // (the separators stay as they are). The parts are made while the page
+  // is idle after it has been drawn, and any still missing when a search
+  // needs them then.
+  const searchPart = 65536;
+  const haystacks = [];
+  const haystackOf = (column, first) => {
+    const end = Math.min(total, first + searchPart);
+    const texts = new Array(end - first);
+    for (let i = first; i < end; ++i) texts[i - first] = columns[column](i);
+    const joined = texts.join('\u0001') + '\u0001';
+    const text = /[^\x00-\x7e]/.test(joined)
+      ? joined.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase()
+      : joined.toLowerCase();
+    const starts = new Uint32Array(end - first + 1);
+    for (let i = 0, at = 0; i < end - first; ++i) starts[i + 1] = at = text.indexOf('\u0001', at) + 1;
+    return {first, text, starts};
+  };
+  // Makes the next missing part; false when there is none.
+  const makeHaystack = () => {
+    const part = haystacks.length;
+    if (part >= 2 * Math.ceil(total / searchPart)) return false;
+    haystacks.push(haystackOf(part % 2 === 0 ? 3 : 4, Math.floor(part / 2) * searchPart));
+    return true;
+  };
+  const whenIdle = window.requestIdleCallback || (work => setTimeout(() => work({timeRemaining: () => 10})));
+  const makeHaystacksWhenIdle = deadline => {
+    while (deadline.timeRemaining() > 8) if (!makeHaystack()) return;
+    whenIdle(makeHaystacksWhenIdle);
+  };
+  const hits = new Uint8Array(total);
+  const findRows = query => {
+    while (makeHaystack());
+    hits.fill(0);
+    if (query.includes('\u0001')) return;
+    for (const {first, text, starts} of haystacks) {
+      let row = 0;
+      for (let at = text.indexOf(query); at !== -1; at = text.indexOf(query, starts[row + 1])) {
+        while (starts[row + 1] <= at) ++row;
+        hits[first + row] = 1;
+      }
+    }
+  };
 
-  // Filters by the search box and the status. A query that extends the
-  // previous one narrows the rows already found.
+  // Filters by the search box and the status.
+  let found = null;
   const filter = () => {
     const query = fold(search.value.trim());
     const wanted = statusNames.indexOf(statusFilter.value);
-    const from = filteredBy.status === statusFilter.value && query.startsWith(filteredBy.query) ? shown : sorted;
+    start = 0;
     if (query === '' && wanted < 0) {
       shown = sorted;
-    } else {
-      const names = query === '' ? null : keysOf(3).value;
-      const codes = query === '' ? null : keysOf(4).value;
-      const found = [];
-      for (let k = 0; k < from.length; ++k) if (matches(from[k], query, wanted, names, codes)) found.push(from[k]);
-      shown = found;
+      return;
     }
-    filteredBy = {query, status: statusFilter.value};
-    start = 0;
+    if (query !== '') findRows(query);
+    if (!found) found = new Uint32Array(total);
+    let n = 0;
+    for (let k = 0; k < total; ++k) {
+      const i = sorted[k];
+      if ((wanted < 0 || status[i] === wanted) && (query === '' || hits[i])) found[n++] = i;
+    }
+    shown = found.subarray(0, n);
   };
 
   const grouped = n => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '\u00a0');
@@ -231,18 +343,17 @@
   };
 
   const makeRow = i => {
-    const row = rowOf(i);
     const tr = document.createElement('tr');
     const state = status[i];
     if (state === 4) {
       tr.className = 'x';
       cell(tr, '\u2013');
-      cell(tr, String(row[0]));
+      cell(tr, String(earlierRanks[i]));
       cell(tr, 'dropped');
-      cell(tr, row[2]);
-      cell(tr, row[1]);
+      cell(tr, names[i]);
+      cell(tr, codes[i]);
       cell(tr, '\u2013');
-      cell(tr, priceText(row[3]));
+      cell(tr, priceText(priceThen, 1, i));
       cell(tr, '\u2013');
       return tr;
     }
@@ -251,27 +362,27 @@
       cell(tr, String(i + 1));
       cell(tr, '\u2013');
       cell(tr, 'new');
-      cell(tr, row[2]);
-      cell(tr, row[1]);
-      cell(tr, priceText(row[3]));
+      cell(tr, names[i]);
+      cell(tr, codes[i]);
+      cell(tr, priceText(priceNow, 0, i));
       cell(tr, '\u2013');
       cell(tr, '\u2013');
       return tr;
     }
-    const direction = priceDirection(row);
+    const direction = priceDirection(i);
     tr.className = 'ude'[state] + direction;
-    const places = Math.abs(row[0] - (i + 1));
+    const places = Math.abs(earlierRanks[i] - (i + 1));
     cell(tr, String(i + 1));
-    cell(tr, String(row[0]));
+    cell(tr, String(earlierRanks[i]));
     cell(tr, (state === 0 ? '+' : state === 1 ? '-' : '') + places);
-    cell(tr, row[2]);
-    cell(tr, row[1]);
-    cell(tr, priceText(row[3]));
-    cell(tr, priceText(row[4]));
-    if (row[5] === null) {
+    cell(tr, names[i]);
+    cell(tr, codes[i]);
+    cell(tr, priceText(priceNow, 0, i));
+    cell(tr, priceText(priceThen, 1, i));
+    if (noChange[i]) {
       cell(tr, '\u2013');
     } else {
-      const text = changeText(row[5]);
+      const text = changeText(i);
       cell(tr, (direction === 'u' && !text.startsWith('-') ? '+' : '') + text + '%');
     }
     return tr;
@@ -305,8 +416,6 @@
       heads.forEach(other => other.removeAttribute('aria-sort'));
       head.setAttribute('aria-sort', descending ? 'descending' : 'ascending');
       // The rows found so far are in the old order: filter the new one.
-      shown = sorted;
-      filteredBy = {query: '', status: 'all'};
       filter();
       draw(pageSize);
     });
@@ -337,4 +446,5 @@
 
   view.hidden = false;
   draw(pageSize);
+  whenIdle(makeHaystacksWhenIdle);
 })();
