@@ -20,7 +20,7 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tollvane_model import list_date  # noqa: E402
+from tollvane_model import data_quotes, list_date  # noqa: E402
 
 LETTERS = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 CODE_BYTES = LETTERS + b"0123456789.-_abcxyz"
@@ -369,9 +369,7 @@ def delimited_name(rng):
         name = " " + name + "  "
     if rng.random() < 0.04 and len(name) > 1:
         # Not CR CR LF: the tool reads it inside quotes as one blank, where
-        # it is two line breaks (a CR, then a CR LF). Nor a CR at the end of
-        # the name, which in a name left unquoted could end a line's text
-        # (see line_end in delimited_list).
+        # it is two line breaks (a CR, then a CR LF).
         k = rng.randint(1, len(name) - 1)
         name = name[:k] + rng.choice(["\r\n", "\n", "\r", "\n\n", "\r\r", "\n\r\n"]) + name[k:]
     if rng.random() < 0.02:
@@ -479,16 +477,29 @@ def delimited_list(rng, entries, delimiter, mark):
     ending = rng.choice([b"\r\n", b"\r\n", b"\n", b"mixed"])
     malformed = rng.choice([0, 0, 0.05, 0.2])
 
-    # No line ends in CR CR LF, nor a lone CR at the end of a line: the tool
-    # crashes (SIGSEGV) on an empty line behind a line whose text ends in CR.
-    def line_end():
-        return rng.choice([b"\r\n", b"\n"]) if ending == b"mixed" else ending
+    state = (False, True)   # the quotes of the data record so far, as the model follows them
+
+    def line_end(text=None):
+        """The line end behind text, a data line's bytes (None for the
+        header and the lines before it)."""
+        nonlocal state
+        closed = True
+        if text is not None:
+            state = data_quotes(state, text, ord(delimiter))
+            closed = not state[0]
+            if closed:
+                state = (False, True)
+        if ending != b"mixed":
+            return ending
+        # CR CR LF (a CR, then a CR LF) only where the record's quotes are
+        # closed: the tool reads it inside quotes as one blank, not two.
+        return rng.choice([b"\r\n", b"\n", b"\r\r\n"] if closed else [b"\r\n", b"\n"])
 
     out = bytearray()
     if rng.random() < 0.3:
         out += b"\xef\xbb\xbf"
     if rng.random() < 0.05:
-        out += b"\r\n" + rng.choice([b"", b"  ", b" \t "]) + line_end()             # blanks first
+        out += b"\r\n" + rng.choice([b"", b"  ", b" \t "]) + b"\n"                  # blanks first
     out += delimiter.join(header).encode("utf-8") + line_end()
     for i, (code, name, price) in enumerate(entries):
         values = {"code": code, "name": name, "price": price}
@@ -520,14 +531,16 @@ def delimited_list(rng, entries, delimiter, mark):
             elif kind == 7:
                 k = rng.randrange(len(fields))                                        # any bytes but line ends
                 fields[k] = bytes(rng.choice(RANDOM_FIELD_BYTES) for _ in range(rng.randint(0, 30)))
-            elif kind == 8 and len(fields) > 1:
-                k = rng.randrange(len(fields) - 1)
+            elif kind == 8:
+                k = rng.randrange(len(fields))
                 fields[k] += b"\r"                                                    # a lone CR is data
             else:
-                out += rng.choice([b"", b"  ", b"\t"]) + line_end()                   # a blank line more
-        out += delimiter.encode().join(fields)
+                blank = rng.choice([b"", b"  ", b"\t"])                               # a blank line more
+                out += blank + line_end(blank)
+        record = delimiter.encode().join(fields)
+        out += record
         if i < len(entries) - 1 or rng.random() < 0.8:
-            out += line_end()
+            out += line_end(record)
     return bytes(out)
 
 
