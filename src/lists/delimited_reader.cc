@@ -73,7 +73,8 @@ bool DelimitedReader::refill() {
   return true;
 }
 
-ReadStatus DelimitedReader::appendLine(std::string& bytes) {
+ReadStatus DelimitedReader::appendLine(std::string& bytes, bool& crLf) {
+  crLf = false;
   const std::size_t lineStart = bytes.size();
   bool any = false;
   for (;;) {
@@ -93,7 +94,10 @@ ReadStatus DelimitedReader::appendLine(std::string& bytes) {
     bytes.append(start, static_cast<std::size_t>(newline - start));
     position_ += static_cast<std::size_t>(newline - start) + 1;
     // Only this line's own CR: what is in front of it may end in one.
-    if (bytes.size() > lineStart && bytes.back() == '\r') bytes.pop_back();
+    if (bytes.size() > lineStart && bytes.back() == '\r') {
+      bytes.pop_back();
+      crLf = true;
+    }
     return ReadStatus::kLine;
   }
 }
@@ -103,15 +107,18 @@ ReadStatus DelimitedReader::readRecord(std::string& bytes, std::size_t& line) {
   for (;;) {
     line = lines_ + 1;
     QuoteState state;
+    // The line end kept inside the record when its quotes go on.
+    std::size_t lineEnd = 0;
     for (bool first = true;; first = false) {
       const std::size_t lineStart = bytes.size();
-      const ReadStatus status = appendLine(bytes);
+      bool crLf = false;
+      const ReadStatus status = appendLine(bytes, crLf);
       if (status == ReadStatus::kError) return status;
       if (status == ReadStatus::kEnd) {
         if (first) return status;
         // The list ended inside quotes: the record is what there is, but
         // for the line end put in for a line that did not come.
-        bytes.pop_back();
+        bytes.resize(bytes.size() - lineEnd);
         unclosedQuote_ = true;
         break;
       }
@@ -124,7 +131,10 @@ ReadStatus DelimitedReader::readRecord(std::string& bytes, std::size_t& line) {
       if (!state.inQuotes && text.find('"') == std::string_view::npos) break;
       followQuotes(text, delimiter_, state);
       if (!state.inQuotes) break;
-      bytes += '\n';
+      // The line end as it stands, so that a CR in front of it stays a
+      // character of its own.
+      bytes += crLf ? "\r\n" : "\n";
+      lineEnd = crLf ? 2 : 1;
     }
     const std::string_view record(bytes.data() + start, bytes.size() - start);
     if (!isBlankRecord(record, delimiter_) || unclosedQuote_) return ReadStatus::kLine;

@@ -23,8 +23,8 @@ class DelimitedReader {
 
   // Appends the next record that is not blank (nothing but spaces, and TABs
   // that are not the delimiter) to `bytes`, without its line end (LF or
-  // CR LF; those inside it stay as LF), and stores the number of the line it
-  // begins on (from 1) in `line`. A byte order mark in front of the first
+  // CR LF; those inside it stay as they are), and stores the number of the
+  // line it begins on (from 1) in `line`. A byte order mark in front of the first
   // record is skipped. Returns kLine, kEnd when no record is left, or kError
   // when the list could not be read.
   ReadStatus readRecord(std::string& bytes, std::size_t& line);
@@ -34,9 +34,10 @@ class DelimitedReader {
   bool unclosedQuote() const { return unclosedQuote_; }
 
  private:
-  // Appends the bytes up to the next LF (without it and a CR before it).
-  // Returns kLine when a line was read, kEnd when the list was at its end.
-  ReadStatus appendLine(std::string& bytes);
+  // Appends the bytes up to the next LF (without it and a CR before it,
+  // which `crLf` tells of). Returns kLine when a line was read, kEnd when
+  // the list was at its end.
+  ReadStatus appendLine(std::string& bytes, bool& crLf);
   bool refill();
 
   std::unique_ptr<ByteSource> source_;

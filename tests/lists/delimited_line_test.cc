@@ -134,6 +134,7 @@ TEST(DelimitedLine, UnquotesFieldsAsRfc4180Does) {
       {"CR LF inside quotes", kComma, "A,\"two\r\nlines\",1", "A", "two lines", 1, 0, 3},
       {"a lone CR inside quotes", kComma, "A,\"two\rlines\",1", "A", "two lines", 1, 0, 3},
       {"two line breaks", kComma, "A,\"x\n\ny\",1", "A", "x  y", 1, 0, 3},
+      {"a CR, then a CR LF: two line breaks", kComma, "A,\"x\r\r\ny\",1", "A", "x  y", 1, 0, 3},
       {"a line break at the end of the text", kComma, "A,\"x\n\",1", "A", "x", 1, 0, 3},
       {"a quoted code and price", kSemicolon, "\"HBH\";Harbour;\"1.234,50\"", "HBH", "Harbour", 1234.5, 0, 3},
       {"a quote inside an unquoted field stays", kComma, "A\"B,N\"\"M,1", "A\"B", "N\"\"M", 1, 0, 3},

@@ -100,8 +100,10 @@ TEST(DelimitedReader, ContinuesARecordInsideQuotes) {
   checkCases({
       {"a line break", "code,name,price\nA,\"two\nlines\",1\nB,x,2\n",
        {{"code,name,price", 1}, {"A,\"two\nlines\",1", 2}, {"B,x,2", 4}}},
-      {"CR LF inside quotes reads as LF", "code,name,price\r\nA,\"two\r\nlines\",1\r\nB,x,2\r\n",
-       {{"code,name,price", 1}, {"A,\"two\nlines\",1", 2}, {"B,x,2", 4}}},
+      {"CR LF inside quotes stays CR LF", "code,name,price\r\nA,\"two\r\nlines\",1\r\nB,x,2\r\n",
+       {{"code,name,price", 1}, {"A,\"two\r\nlines\",1", 2}, {"B,x,2", 4}}},
+      {"a CR in front of CR LF inside quotes stays", "code,name,price\r\nA,\"two\r\r\nlines\",1\r\n",
+       {{"code,name,price", 1}, {"A,\"two\r\r\nlines\",1", 2}}},
       {"several line breaks and a blank line", "code,name\nA,\"1\n\n  \n2\"\nB,x\n",
        {{"code,name", 1}, {"A,\"1\n\n  \n2\"", 2}, {"B,x", 6}}},
       {"a doubled quote at the line end", "code,name\nA,\"x\"\"\ny\"\nB,z\n",
@@ -165,7 +167,7 @@ TEST(DelimitedReader, ReadsRecordsAcrossItsBuffer) {
     const std::string list = header + filler + "A,\"12345\r\n6789\"\r\nB,\"" + std::string(kBuffer, 'y') + "\"\r\nC,z";
     const std::vector<Record> expected = {{"code,name", 1},
                                           {filler.substr(0, filler.size() - 2), 2},
-                                          {"A,\"12345\n6789\"", 3},
+                                          {"A,\"12345\r\n6789\"", 3},
                                           {"B,\"" + std::string(kBuffer, 'y') + "\"", 5},
                                           {"C,z", 6}};
     for (const std::size_t chunk : {std::size_t{1} << 20, std::size_t{4093}}) {
@@ -234,7 +236,9 @@ TEST(RecordBlock, HoldsUpToItsCapacityOfRecords) {
       EXPECT_EQ(all.fill(crs), ReadStatus::kEnd);
       std::vector<Record> records;
       for (std::size_t i = 0; i < all.size(); ++i) records.push_back({std::string(all[i]), all.line(i)});
-      EXPECT_EQ(records, (std::vector<Record>{{"A,1\r", 2}, {"B,2\r", 4}, {"C,\"x\r\n\ny\"", 6}}));
+      // Inside the quotes the line ends stay as they stand, the CR in front
+      // of a CR LF a character of its own.
+      EXPECT_EQ(records, (std::vector<Record>{{"A,1\r", 2}, {"B,2\r", 4}, {"C,\"x\r\r\n\ny\"", 6}}));
     }
   }
   // A block of no room still takes a record.

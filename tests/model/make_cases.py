@@ -20,7 +20,7 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tollvane_model import data_quotes, list_date  # noqa: E402
+from tollvane_model import list_date  # noqa: E402
 
 LETTERS = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 CODE_BYTES = LETTERS + b"0123456789.-_abcxyz"
@@ -368,10 +368,8 @@ def delimited_name(rng):
     if rng.random() < 0.05:
         name = " " + name + "  "
     if rng.random() < 0.04 and len(name) > 1:
-        # Not CR CR LF: the tool reads it inside quotes as one blank, where
-        # it is two line breaks (a CR, then a CR LF).
         k = rng.randint(1, len(name) - 1)
-        name = name[:k] + rng.choice(["\r\n", "\n", "\r", "\n\n", "\r\r", "\n\r\n"]) + name[k:]
+        name = name[:k] + rng.choice(["\r\n", "\n", "\r", "\n\n", "\r\r", "\n\r\n", "\r\r\n"]) + name[k:]
     if rng.random() < 0.02:
         k = rng.randint(0, len(name))
         name = name[:k] + "\0" + name[k:]
@@ -477,23 +475,11 @@ def delimited_list(rng, entries, delimiter, mark):
     ending = rng.choice([b"\r\n", b"\r\n", b"\n", b"mixed"])
     malformed = rng.choice([0, 0, 0.05, 0.2])
 
-    state = (False, True)   # the quotes of the data record so far, as the model follows them
-
     def line_end(text=None):
-        """The line end behind text, a data line's bytes (None for the
-        header and the lines before it)."""
-        nonlocal state
-        closed = True
-        if text is not None:
-            state = data_quotes(state, text, ord(delimiter))
-            closed = not state[0]
-            if closed:
-                state = (False, True)
+        """The line end behind a line (`text` its bytes, unused)."""
         if ending != b"mixed":
             return ending
-        # CR CR LF (a CR, then a CR LF) only where the record's quotes are
-        # closed: the tool reads it inside quotes as one blank, not two.
-        return rng.choice([b"\r\n", b"\n", b"\r\r\n"] if closed else [b"\r\n", b"\n"])
+        return rng.choice([b"\r\n", b"\n", b"\r\r\n"])
 
     out = bytearray()
     if rng.random() < 0.3:
