@@ -11,6 +11,8 @@ For every page, R times in a fresh browser each:
 - load: until the load event;
 - sort by name and by change: a click on the heading button until the next
   frame has been drawn (the time the reader waits for the new order);
+- order by dates (pages of a series of dates only): the last choice of
+  the order of the dates until the next frame;
 - keystroke: a character typed into the search box until the next frame,
   for each of the characters of a short query and a backspace (absent on
   pages without a search box);
@@ -59,6 +61,23 @@ new Promise(resolve => {
     .find(b => b.textContent.trim() === %s);
   const start = performance.now();
   button.click();
+  requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start)));
+})
+"""
+
+# On the page of a series of dates: chooses the last option of the order
+# (the rank move between the last two dates) and resolves with the
+# milliseconds until the frame that shows it; null on other pages.
+ORDER_TIMING = r"""
+new Promise(resolve => {
+  const order = document.getElementById('order');
+  if (!order) {
+    resolve(null);
+    return;
+  }
+  const start = performance.now();
+  order.value = order.options[order.options.length - 1].value;
+  order.dispatchEvent(new Event('change'));
   requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start)));
 })
 """
@@ -142,6 +161,9 @@ def run_once(chromium, page, load_limit, query):
         figures["first_rows_s"] = first
         for label, key in (("Name", "sort_name_s"), ("Change", "sort_change_s")):
             figures[key] = browser.evaluate(CLICK_TIMING % json.dumps(label)) / 1000
+        order = browser.evaluate(ORDER_TIMING)
+        if order is not None:
+            figures["order_s"] = order / 1000
         typing = browser.evaluate(TYPING_TIMING % json.dumps(query))
         if typing is not None:
             figures["keystroke_s"] = statistics.median(typing) / 1000
@@ -159,7 +181,7 @@ def run_once(chromium, page, load_limit, query):
 
 
 COLUMNS = [("first_rows_s", "first rows s"), ("load_s", "load s"), ("sort_name_s", "sort name s"),
-           ("sort_change_s", "sort change s"), ("keystroke_s", "keystroke s"),
+           ("sort_change_s", "sort change s"), ("order_s", "order by dates s"), ("keystroke_s", "keystroke s"),
            ("keystroke_max_s", "key max s"), ("tab_rss_mib", "tab MiB"), ("tab_peak_mib", "tab peak MiB"),
            ("js_heap_mib", "JS heap MiB"), ("js_heap_kept_mib", "heap kept MiB")]
 

@@ -2,6 +2,7 @@
 #include "reports/page_report.h"
 
 #include <array>
+#include <cmath>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -235,6 +236,38 @@ void addLaterRowData(const ExtraRow& line, JsonRow& json) {
   }
 }
 
+// Writes the made data row `json` on a line of its own (behind a comma
+// unless it is the `first`), with its points on the dates between when it
+// is a row of `series`.
+void writeDataRow(TextWriter& out, JsonRow& json, bool first, const DateSeries* series, std::size_t seriesRow) {
+  const std::string_view data = json.finish();
+  // Without the points, the row as made; with them, all of it but its "]".
+  const CheckedText row{series == nullptr ? data : data.substr(0, data.size() - 1)};
+  if (first) {
+    out.print<"\n%s">(row);
+  } else {
+    out.print<",\n%s">(row);
+  }
+  if (series == nullptr) return;
+  // The row's points on the dates between, as its last field: a rank (0
+  // where the list lacks the code) and a price for each.
+  out.print<",[">();
+  for (std::size_t date = 0; date < series->middleDates(); ++date) {
+    const DateSeries::Point point = series->point(date, seriesRow);
+    const char* comma = date == 0 ? "" : ",";
+    if (point.rank == 0) {
+      out.print<"%s0,null">(CheckedText{comma});
+      continue;
+    }
+    char text[kShortestDecimalCapacity];
+    const std::string_view price(text, formatShortestDecimal(point.price, text));
+    const bool number = std::isfinite(point.price);
+    out.print<"%s%u,%s%s%s">(CheckedText{comma}, point.rank, CheckedText{number ? "" : "\""}, CheckedText{price},
+                            CheckedText{number ? "" : "\""});
+  }
+  out.print<"]]">();
+}
+
 }  // namespace
 
 PageText pageText(const ListText& text) {
@@ -252,8 +285,11 @@ JsonText jsonText(const ListText& text) {
 }
 
 PageReport::PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate, std::int32_t laterDate,
-                       std::size_t entryCount)
+                       std::size_t entryCount, std::span<const std::int32_t> seriesDates)
     : out_(std::move(sink)), earlier_(splitDate(earlierDate)), later_(splitDate(laterDate)), entryCount_(entryCount) {
+  if (seriesDates.size() > 2) {
+    for (const std::int32_t date : seriesDates) seriesDates_.push_back(splitDate(date));
+  }
   // The room for the data that waits behind the first rows is taken now,
   // before the blocks of the walk take what memory there is: 256 bytes a
   // row, enough for a code and a name of escaped characters beside the
@@ -327,12 +363,7 @@ void PageReport::formatRow(PageRows& rows, const ExtraRow& line) {
   // The digits of the earlier rank are made already; a new share's is 0.
   JsonRow json(row.matched() ? row.earlierRankText.plain().text : std::string_view("0"));
   addLaterRowData(line, json);
-  const CheckedText data{json.finish()};
-  if (row.laterRank == 1) {
-    rows.data.print<"\n%s">(data);
-  } else {
-    rows.data.print<",\n%s">(data);
-  }
+  writeDataRow(rows.data, json, row.laterRank == 1, line.series, line.seriesRow);
 }
 
 void PageReport::append(PageRows& rows, std::uint32_t rowsSoFar) {
@@ -392,7 +423,17 @@ void PageReport::endFirstRows() {
         "filters, needs scripts.</p>\n">();
   }
   out_.print<"</noscript>\n">();
-  out_.print<"<script type=\"application/json\" id=\"page-data\">{\"later\":[%s">(CheckedText{pending_});
+  out_.print<"<script type=\"application/json\" id=\"page-data\">{">();
+  if (!seriesDates_.empty()) {
+    out_.print<"\"dates\":[">();
+    for (std::size_t i = 0; i < seriesDates_.size(); ++i) {
+      out_.print<"%s\"">(CheckedText{i == 0 ? "" : ","});
+      writeDate(seriesDates_[i]);
+      out_.print<"\"">();
+    }
+    out_.print<"],">();
+  }
+  out_.print<"\"later\":[%s">(CheckedText{pending_});
   // The first rows' data is not needed again.
   std::string().swap(pending_);
 }
@@ -406,13 +447,13 @@ void PageReport::endData() {
 }
 
 void PageReport::formatDropped(TextWriter& rows, const ListText& code, const ListText& name, double price,
-                               std::uint32_t earlierRank) {
+                               std::uint32_t earlierRank, const DateSeries* series, std::size_t seriesRow) {
   JsonRow json(RankText(earlierRank).plain().text);
   json.addText(code);
   json.addText(name);
   const NumberText earlierPrice = formatPriceText(price);
   json.addNumber(PointNumber(earlierPrice));
-  rows.print<",\n%s">(CheckedText{json.finish()});
+  writeDataRow(rows, json, false, series, seriesRow);
 }
 
 void PageReport::appendDropped(TextWriter& rows, std::uint32_t count) {

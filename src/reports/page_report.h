@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -103,9 +104,11 @@ class PageReport final {
   static constexpr std::uint32_t kFirstRows = PageRows::kFirstRows;
 
   // Writes the page to `sink`. The dates are the date values of the two
-  // lists; `entryCount` is the number of earlier-list lines.
+  // lists; `entryCount` is the number of earlier-list lines. A series of
+  // dates names all of them in `seriesDates` (more than two), and its rows
+  // then carry their points on the dates between.
   PageReport(std::unique_ptr<ByteSink> sink, std::int32_t earlierDate, std::int32_t laterDate,
-             std::size_t entryCount);
+             std::size_t entryCount, std::span<const std::int32_t> seriesDates = {});
 
   // The head of the page through the start of the table of the first rows,
   // written once every file of the run has been created.
@@ -122,7 +125,7 @@ class PageReport final {
   // (its slot, whose number is its earlier rank) into the memory writer
   // `rows`. Changes nothing else, so any thread may call it.
   static void formatDropped(TextWriter& rows, const ListText& code, const ListText& name, double earlierPrice,
-                            std::uint32_t earlierRank);
+                            std::uint32_t earlierRank, const DateSeries* series = nullptr, std::size_t seriesRow = 0);
   // Writes the `count` dropped lines made into `rows`, which follow every
   // row and every dropped line written before, and empties it.
   void appendDropped(TextWriter& rows, std::uint32_t count);
@@ -157,6 +160,8 @@ class PageReport final {
   ReportDate earlier_;
   ReportDate later_;
   std::size_t entryCount_;
+  // Every date of a series; empty for two lists.
+  std::vector<ReportDate> seriesDates_;
   std::uint32_t rows_ = 0;
   std::uint32_t dropped_ = 0;
   // Where the writing stands: the first rows (HTML, their data held in

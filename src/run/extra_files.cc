@@ -17,7 +17,8 @@ void ExtraFiles::create(const Options& options, std::unique_ptr<ByteSink> pageSi
   series_ = series;
   if (options.pagePath != nullptr) {
     pagePath_ = options.pagePath;
-    page_.emplace(std::move(pageSink), dates.front(), dates.back(), entryCount);
+    page_.emplace(std::move(pageSink), dates.front(), dates.back(), entryCount,
+                  series != nullptr ? dates : std::span<const std::int32_t>());
   }
   if (options.csvPath != nullptr) {
     csvPath_ = options.csvPath;
@@ -111,11 +112,9 @@ void ExtraFiles::formatDropped(ExtraRows& rows, const ShareTable& table, std::si
   const ListText code = table.shownCode(slot);
   const ListText name = table.shownName(slot);
   const double price = table[slot].earlierPrice;
-  if (page_) PageReport::formatDropped(rows.page->data, code, name, price, earlierRank);
-  if (csv_) {
-    CsvReport::formatDropped(*rows.csv, code, name, price, earlierRank, series_,
-                             series_ != nullptr ? series_->rowOfDropped(slot) : 0);
-  }
+  const std::size_t seriesRow = series_ != nullptr ? series_->rowOfDropped(slot) : 0;
+  if (page_) PageReport::formatDropped(rows.page->data, code, name, price, earlierRank, series_, seriesRow);
+  if (csv_) CsvReport::formatDropped(*rows.csv, code, name, price, earlierRank, series_, seriesRow);
   ++rows.dropped;
 }
 

@@ -382,7 +382,8 @@ TEST_F(PageOfRun, EmptyListsStillMakeACompletePage) {
   EXPECT_EQ(count(page, "<p>None.</p>"), 3u);
   EXPECT_NE(page.find("<dt>Largest rise<dd>none\r\n"), std::string::npos);
   EXPECT_NE(page.find("<dt>Largest price loss<dd>none\r\n"), std::string::npos);
-  EXPECT_EQ(count(page, "<svg"), 0u);
+  // No picture is drawn (the script holds the one it clones for the paths of a series).
+  EXPECT_EQ(count(page, "<svg viewBox"), 0u);
   EXPECT_NE(page.find("<figcaption>No share in both lists has a price change in percent.</figcaption>"),
             std::string::npos);
   EXPECT_NE(page.find("<figcaption>No share is in both lists.</figcaption>"), std::string::npos);

@@ -1,8 +1,8 @@
 // End-to-end runs of a series of dates: three or more lists with --csv (or
 // --page). The CSV's rank and price columns of every date are checked
 // against what the test works out from the lists itself; the classic
-// reports, the page and the rows against the run on the first and the last
-// list alone.
+// reports and the rows against the run on the first and the last list
+// alone.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -186,6 +186,15 @@ TEST(DateSeries, EveryDateGivesEachRowItsCodesRankAndPrice) {
     const std::string pairReports = earlierAndLaterReports(dir);
     const std::vector<std::string> pairRows = csvLines(dir.read("pair.csv"));
 
+    // Each list's date as yyyy-mm-dd.
+    std::vector<std::string> isoDates;
+    for (const List& list : c.lists) {
+      const std::size_t at = list.name.find("2024");
+      const std::string digits = list.name.substr(at, list.name[at + 4] == '-' ? 10 : 8);
+      isoDates.push_back(digits.size() == 10 ? digits
+                                             : digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" +
+                                                   digits.substr(6, 2));
+    }
     std::string firstSeries;
     for (const char* threads : {"1", "2", "4"}) {
       for (const char* blockLines : {"1", "3", "2048"}) {
@@ -198,7 +207,11 @@ TEST(DateSeries, EveryDateGivesEachRowItsCodesRankAndPrice) {
         const testing::ToolResult result = runTool(dir.path(), arguments, options);
         ASSERT_EQ(result.exitStatus, 0) << result.standardOutput;
         EXPECT_EQ(earlierAndLaterReports(dir), pairReports);
-        EXPECT_EQ(dir.read("series.html"), dir.read("pair.html"));
+        // The page names every date, in order, for the script's paths.
+        std::string pageDates = "\"dates\":[";
+        for (std::size_t d = 0; d < c.lists.size(); ++d) pageDates += (d == 0 ? "\"" : ",\"") + isoDates[d] + "\"";
+        EXPECT_NE(dir.read("series.html").find(pageDates + "],\"later\":["), std::string::npos);
+        EXPECT_EQ(dir.read("pair.html").find("{\"dates\":["), std::string::npos);
         const std::string csv = dir.read("series.csv");
         if (firstSeries.empty()) firstSeries = csv;
         EXPECT_EQ(csv, firstSeries) << "the same on any number of threads and blocks";
@@ -206,14 +219,7 @@ TEST(DateSeries, EveryDateGivesEachRowItsCodesRankAndPrice) {
         const std::vector<std::string> lines = csvLines(csv);
         ASSERT_EQ(lines.size(), pairRows.size());
         std::string header = pairRows[0];
-        for (const List& list : c.lists) {
-          const std::size_t at = list.name.find("2024");
-          const std::string digits = list.name.substr(at, list.name[at + 4] == '-' ? 10 : 8);
-          const std::string day = digits.size() == 10 ? digits
-                                                      : digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" +
-                                                            digits.substr(6, 2);
-          header += ",rank_" + day + ",price_" + day;
-        }
+        for (const std::string& day : isoDates) header += ",rank_" + day + ",price_" + day;
         EXPECT_EQ(lines[0], header);
         const std::vector<std::string> expected = expectedSeriesColumns(c.lists);
         ASSERT_EQ(expected.size() + 1, lines.size());

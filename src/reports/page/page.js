@@ -9,6 +9,9 @@
 //   [earlierRank, code, name, earlierPrice].
 // A number is a JSON number where it gives back its text, otherwise its text
 // as a string ("nan", "-infinity", "-0.00", or one of more than 15 digits).
+// A series of dates adds "dates", every date in order, and ends each row with
+// its points on the dates between: [rank, price, rank, price, ...], rank 0
+// and price null where that date's list lacks the row's code.
 'use strict';
 (() => {
   // The parts written after the rows go before them in the document too,
@@ -28,6 +31,8 @@
   dataElement.remove();
   const laterCount = data.later.length;
   const total = laterCount + data.dropped.length;
+  const dates = data.dates || null;
+  const middle = dates ? dates.length - 2 : 0;
   const pageSize = 100;
   const printLimit = 1000;
 
@@ -64,6 +69,19 @@
   const numberTexts = new Map();
   const noChange = new Uint8Array(total);
   const directions = new Int8Array(total);
+  // The points of every row on the dates between, row by row.
+  const pathRanks = new Uint32Array(total * middle);
+  const pathPrices = new Float64Array(total * middle);
+  // Takes the points off the end of a row; returns the row's other fields.
+  const takePath = (row, i) => {
+    if (middle === 0) return row.length;
+    const path = row[row.length - 1];
+    for (let d = 0; d < middle; ++d) {
+      pathRanks[i * middle + d] = path[2 * d];
+      pathPrices[i * middle + d] = path[2 * d] === 0 ? NaN : numberOf(path[2 * d + 1]);
+    }
+    return row.length - 1;
+  };
   const setNumber = (numbers, field, i, value) => {
     if (typeof value === 'number') {
       numbers[i] = value;
@@ -73,18 +91,20 @@
     if (value !== null) numberTexts.set(i * 3 + field, value);
   };
   data.later.forEach((row, i) => {
+    const fields = takePath(row, i);
     earlierRanks[i] = row[0];
     codes[i] = row[1];
     names[i] = row[2];
     setNumber(priceNow, 0, i, row[3]);
-    if (row.length <= 4) return;
+    if (fields <= 4) return;
     setNumber(priceThen, 1, i, row[4]);
     if (row[5] === null) noChange[i] = 1;
     else setNumber(changes, 2, i, row[5]);
-    if (row.length > 6) directions[i] = row[6];
+    if (fields > 6) directions[i] = row[6];
   });
   data.dropped.forEach((row, k) => {
     const i = laterCount + k;
+    takePath(row, i);
     earlierRanks[i] = row[0];
     codes[i] = row[1];
     names[i] = row[2];
@@ -132,6 +152,41 @@
     i => (status[i] >= 3 || noChange[i] ? null : changes[i]),
   ];
   const textColumn = column => column === 3 || column === 4;
+
+  // A row's rank and price on date d of a series (rank 0 where that date's
+  // list lacks its code): on the first and the last date its own.
+  const pointOf = (i, d) => {
+    if (d === 0) return status[i] === 3 ? [0, NaN] : [earlierRanks[i], priceThen[i]];
+    if (d === middle + 1) return i < laterCount ? [i + 1, priceNow[i]] : [0, NaN];
+    return [pathRanks[i * middle + d - 1], pathPrices[i * middle + d - 1]];
+  };
+  // For each pair of neighbouring dates, two more columns to order by: the
+  // price change in percent and the places the rank rose, from the one date
+  // to the next (empty where a list lacks the code or a price is 0 or no
+  // number).
+  const orderColumns = [];
+  for (let d = 0; d <= middle && dates; ++d) {
+    orderColumns.push({
+      label: `price change ${dates[d]} to ${dates[d + 1]}`,
+      value: i => {
+        const [rankThen, then] = pointOf(i, d);
+        const [rankNow, now] = pointOf(i, d + 1);
+        const change = rankThen === 0 || rankNow === 0 || then === 0 ? NaN : ((now - then) / Math.abs(then)) * 100;
+        return Number.isFinite(change) ? change : null;
+      },
+      text: value => `${value > 0 ? '+' : ''}${value.toFixed(2)}%`,
+    });
+    orderColumns.push({
+      label: `rank move ${dates[d]} to ${dates[d + 1]}`,
+      value: i => {
+        const [rankThen] = pointOf(i, d);
+        const [rankNow] = pointOf(i, d + 1);
+        return rankThen === 0 || rankNow === 0 ? null : rankThen - rankNow;
+      },
+      text: value => `${value > 0 ? '+' : ''}${value} place${Math.abs(value) === 1 ? '' : 's'}`,
+    });
+  }
+  for (const order of orderColumns) columns.push(order.value);
 
   // Text is compared without case and accents, code unit by code unit.
   const fold = text =>
@@ -342,7 +397,60 @@
     tr.appendChild(td);
   };
 
+  // A row's path over the dates as a small picture of its price, each
+  // date's point where its list has the code, with the prices in words.
+  // The picture is cloned from one that the page's parser made, so that it
+  // is SVG without the script naming SVG's namespace.
+  const sparkTemplate = document.createElement('template');
+  sparkTemplate.innerHTML = '<svg class="spark" viewBox="-2 0 84 20" role="img"><path/></svg>';
+  let chosen = null;
+  const pathCell = (tr, i) => {
+    const td = document.createElement('td');
+    td.className = 'path';
+    const points = [];
+    for (let d = 0; d <= middle + 1; ++d) points.push(pointOf(i, d));
+    const prices = points.filter(([rank, price]) => rank !== 0 && Number.isFinite(price)).map(([, price]) => price);
+    const low = Math.min(...prices);
+    const high = Math.max(...prices);
+    const width = 80;
+    const height = 20;
+    let line = '';
+    let gap = true;
+    points.forEach(([rank, price], d) => {
+      if (rank === 0 || !Number.isFinite(price)) {
+        gap = true;
+        return;
+      }
+      const x = middle + 1 === 0 ? 0 : (d * width) / (middle + 1);
+      const y = high === low ? height / 2 : height - 2 - ((price - low) * (height - 4)) / (high - low);
+      // Each piece begins with a dot (a line of no length, drawn with round
+      // caps), so that a point between two gaps shows too.
+      line += `${gap ? 'M' : 'L'}${x.toFixed(1)} ${y.toFixed(1)}${gap ? 'h0' : ''}`;
+      gap = false;
+    });
+    const svg = sparkTemplate.content.firstChild.cloneNode(true);
+    svg.setAttribute(
+      'aria-label',
+      'Price ' +
+        points
+          .map(([rank, price], d) => `${rank === 0 ? 'none' : Number.isFinite(price) ? price : 'not a number'} on ${dates[d]}`)
+          .join(', '),
+    );
+    svg.firstChild.setAttribute('d', line);
+    td.appendChild(svg);
+    if (chosen) {
+      const value = chosen.value(i);
+      td.appendChild(document.createTextNode(value === null ? ' \u2013' : ` ${chosen.text(value)}`));
+    }
+    tr.appendChild(td);
+  };
+
   const makeRow = i => {
+    const tr = makeRowCells(i);
+    if (dates) pathCell(tr, i);
+    return tr;
+  };
+  const makeRowCells = i => {
     const tr = document.createElement('tr');
     const state = status[i];
     if (state === 4) {
@@ -409,10 +517,46 @@
     return end;
   };
 
+  // A series gets a column for the path of each row over the dates, and a
+  // choice of the neighbouring dates whose changes order the rows.
+  const orderChoice = document.createElement('select');
+  if (dates) {
+    const th = document.createElement('th');
+    th.scope = 'col';
+    th.textContent = `Path, ${dates[0]} to ${dates[dates.length - 1]}`;
+    table.tHead.rows[0].appendChild(th);
+    const label = document.createElement('label');
+    label.append('Order by ');
+    orderChoice.id = 'order';
+    orderChoice.add(new Option('the column chosen', ''));
+    orderColumns.forEach((order, k) => orderChoice.add(new Option(order.label, String(k))));
+    label.appendChild(orderChoice);
+    statusFilter.closest('label').after(' ', label);
+    orderChoice.addEventListener('change', () => {
+      const k = orderChoice.value;
+      chosen = k === '' ? null : orderColumns[Number(k)];
+      if (chosen) {
+        // The largest first: the greatest gain, or the furthest rise.
+        sorted = sortedBy(8 + Number(k), true);
+        heads.forEach(other => other.removeAttribute('aria-sort'));
+      } else {
+        sorted = sortedBy(0, false);
+        heads.forEach(other => other.removeAttribute('aria-sort'));
+        heads[0].setAttribute('aria-sort', 'ascending');
+      }
+      filter();
+      draw(pageSize);
+    });
+  }
+
   heads.forEach((head, column) => {
     head.querySelector('button').addEventListener('click', () => {
       const descending = head.getAttribute('aria-sort') === 'ascending';
       sorted = sortedBy(column, descending);
+      if (chosen) {
+        chosen = null;
+        orderChoice.value = '';
+      }
       heads.forEach(other => other.removeAttribute('aria-sort'));
       head.setAttribute('aria-sort', descending ? 'descending' : 'ascending');
       // The rows found so far are in the old order: filter the new one.
