@@ -26,12 +26,46 @@
   const dataElement = document.getElementById('page-data');
   const view = document.getElementById('view');
   if (!dataElement || !view) return;
-  const data = JSON.parse(dataElement.textContent);
-  // The text is no longer needed; without the element its memory can go.
+  // The data is read a few thousand rows at a time, each row on a line of
+  // its own: the rows' arrays of one part can go before the next is read,
+  // where those of a million rows read at once would all wait for the
+  // collector together.
+  let text = dataElement.textContent;
+  // Without the element its copy of the text can go, and `text` goes once
+  // the rows are read.
   dataElement.remove();
-  const laterCount = data.later.length;
-  const total = laterCount + data.dropped.length;
-  const dates = data.dates || null;
+  const laterAt = text.indexOf('"later":[') + '"later":['.length;
+  const droppedAt = text.lastIndexOf('],"dropped":[');
+  const head = JSON.parse(text.slice(0, laterAt - '"later":['.length).replace(/,$/, '') + '}');
+  // The rows between `from` and `to`: rows on lines of their own, split by
+  // commas. A line break starts a row only there, as the texts of codes and
+  // names hold theirs escaped.
+  const rowStarts = (from, to) => {
+    let count = 0;
+    for (let at = text.indexOf('\n[', from); at !== -1 && at < to; at = text.indexOf('\n[', at + 2)) ++count;
+    return count;
+  };
+  const readRows = (from, to, take) => {
+    const part = 4096;
+    let index = 0;
+    for (let at = from; at < to;) {
+      let end = at;
+      for (let k = 0; k <= part && end < to; ++k) {
+        const next = text.indexOf('\n[', end + 1);
+        end = next === -1 || next >= to ? to : next;
+      }
+      // A part that ends before the last row ends at the comma behind its
+      // last row.
+      const stop = end < to ? text.lastIndexOf(',', end) : to;
+      for (const row of JSON.parse('[' + text.slice(at, stop) + ']')) take(row, index++);
+      at = end;
+    }
+  };
+  const laterCount = rowStarts(laterAt, droppedAt);
+  const droppedFrom = droppedAt + '],"dropped":['.length;
+  const droppedTo = text.lastIndexOf(']}');
+  const total = laterCount + rowStarts(droppedFrom, droppedTo);
+  const dates = head.dates || null;
   const middle = dates ? dates.length - 2 : 0;
   const pageSize = 100;
   const printLimit = 1000;
@@ -90,7 +124,7 @@
     numbers[i] = numberOf(value);
     if (value !== null) numberTexts.set(i * 3 + field, value);
   };
-  data.later.forEach((row, i) => {
+  readRows(laterAt, droppedAt, (row, i) => {
     const fields = takePath(row, i);
     earlierRanks[i] = row[0];
     codes[i] = row[1];
@@ -102,7 +136,7 @@
     else setNumber(changes, 2, i, row[5]);
     if (fields > 6) directions[i] = row[6];
   });
-  data.dropped.forEach((row, k) => {
+  readRows(droppedFrom, droppedTo, (row, k) => {
     const i = laterCount + k;
     takePath(row, i);
     earlierRanks[i] = row[0];
@@ -110,7 +144,7 @@
     names[i] = row[2];
     setNumber(priceThen, 1, i, row[3]);
   });
-  data.later = data.dropped = null;
+  text = null;
 
   // Prices have three decimals, the third dropped when it is 0; changes two.
   const priceText = (numbers, field, i) => {
