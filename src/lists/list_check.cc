@@ -219,7 +219,7 @@ std::string_view keptPart(const char* field, std::size_t from) {
 }  // namespace
 
 ListCheck::ListCheck(List list, FindingSink& sink, bool decimalComma)
-    : list_(list), sink_(sink), decimalComma_(decimalComma) {}
+    : list_(list), decimalComma_(decimalComma), order_(list == List::kEarlier, sink) {}
 
 ListCheck::~ListCheck() {
   try {
@@ -310,13 +310,7 @@ void ListCheck::endLine() {
       linesWithReadFindings_[line_] = true;
     }
   }
-  auto emit = [this](std::string text) {
-    if (list_ == List::kEarlier) {
-      hold({line_, std::move(text)});
-    } else {
-      deliver(line_, text);
-    }
-  };
+  auto emit = [this](std::string text) { order_.add(line_, std::move(text)); };
   if (reads > 1) {
     const std::size_t characters = lineCharacters_ - (lineEnded_ ? 1 : 0);
     emit(std::to_string(characters) + " characters: read as " + countText(reads) + " lines");
@@ -477,23 +471,6 @@ double ListCheck::laterPrice() {
   return price_;
 }
 
-void ListCheck::hold(Finding finding) {
-  if (held_.size() < kMaxFindings) {
-    held_.push_back(std::move(finding));
-  } else {
-    ++heldBeyond_;
-  }
-}
-
-void ListCheck::deliver(std::size_t line, std::string_view text) {
-  if (written_ < kMaxFindings) {
-    sink_.finding(line, text);
-    ++written_;
-  } else {
-    ++notWritten_;
-  }
-}
-
 std::size_t ListCheck::lineOfSlot(std::size_t slot) const {
   return slot - static_cast<std::size_t>(std::upper_bound(laterParts_.begin(), laterParts_.end(), slot) -
                                          laterParts_.begin());
@@ -514,13 +491,10 @@ void ListCheck::addRepeatedCodes(std::span<const CodeIndex::RepeatedCode> repeat
     if (std::strcmp(code, "\n") == 0) continue;
     const std::size_t line = lineOfSlot(repeat.slot);
     if (line >= linesWithReadFindings_.size() || !linesWithReadFindings_[line]) ++linesWithFindings_;
-    if (repeated_.size() == kMaxFindings) {
-      ++repeatedBeyond_;
-      continue;
-    }
+    if (!order_.keepsRepeat()) continue;
     const std::string first = std::to_string(lineOfSlot(repeat.firstSlot));
-    repeated_.push_back({line,
-                         "code " + codeText(code) + " is also on line " + first + "; only line " + first + " is matched"});
+    order_.addRepeat(line, "code " + codeText(code) + " is also on line " + first + "; only line " + first +
+                               " is matched");
   }
 }
 
@@ -528,18 +502,7 @@ void ListCheck::finish() {
   if (finished_) return;
   finished_ = true;
   endLine();
-  // Both are in line order; a line's repeated code comes after its other
-  // findings.
-  std::size_t next = 0;
-  for (const Finding& finding : held_) {
-    for (; next < repeated_.size() && repeated_[next].line < finding.line; ++next) {
-      deliver(repeated_[next].line, repeated_[next].text);
-    }
-    deliver(finding.line, finding.text);
-  }
-  for (; next < repeated_.size(); ++next) deliver(repeated_[next].line, repeated_[next].text);
-  notWritten_ += heldBeyond_ + repeatedBeyond_;
-  if (notWritten_ > 0) sink_.moreFindings(notWritten_);
+  order_.finish();
 }
 
 }  // namespace tollvane

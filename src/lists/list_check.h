@@ -13,22 +13,12 @@
 #include <vector>
 
 #include "lists/code_index.h"
+#include "lists/finding_order.h"
 #include "lists/line_scan.h"
 #include "lists/share_table.h"
 #include "platform/line_reader.h"
 
 namespace tollvane {
-
-// Where the findings of one list go, in the order of its lines.
-class FindingSink {
- public:
-  virtual ~FindingSink() = default;
-  // A finding about line `line` of the list (counted from 1, a line of more
-  // than 126 characters counting once): what was found and how it was read.
-  virtual void finding(std::size_t line, std::string_view text) = 0;
-  // `count` findings beyond the first ListCheck::kMaxFindings, not written.
-  virtual void moreFindings(std::size_t count) = 0;
-};
 
 // Is told of every read of one list (as a ReadObserver) and writes
 // its findings to a sink. A line's findings are known when its last read has
@@ -39,7 +29,7 @@ class ListCheck final : public ReadObserver {
  public:
   enum class List { kEarlier, kLater };
   // The most findings of one list that are written; the rest are counted.
-  static constexpr std::size_t kMaxFindings = 100;
+  static constexpr std::size_t kMaxFindings = FindingOrder::kMaxFindings;
 
   // With `decimalComma` the prices are read with a decimal comma.
   ListCheck(List list, FindingSink& sink, bool decimalComma = false);
@@ -66,11 +56,6 @@ class ListCheck final : public ReadObserver {
   std::size_t linesWithFindings() const { return linesWithFindings_; }
 
  private:
-  struct Finding {
-    std::size_t line;
-    std::string text;
-  };
-
   // Writes or holds the findings of the line just read, in their order.
   void endLine();
   // The findings that the first read of a line gives, from `text`, the read
@@ -90,16 +75,11 @@ class ListCheck final : public ReadObserver {
   double laterPrice();
   // The line before this one, whose row slot 0 held before this read.
   std::size_t previousLine() const { return line_ - 1; }
-  // A finding of the earlier list, held until finish().
-  void hold(Finding finding);
-  // A finding ready to be written, or counted once kMaxFindings are.
-  void deliver(std::size_t line, std::string_view text);
   // The line that earlier-list slot `slot` was read from.
   std::size_t lineOfSlot(std::size_t slot) const;
   bool isLaterPart(std::size_t slot) const;
 
   List list_;
-  FindingSink& sink_;
   bool decimalComma_;
 
   // The line being read: its number, its reads so far and their characters.
@@ -135,20 +115,14 @@ class ListCheck final : public ReadObserver {
   // slots that were not the first read of their line, in order.
   std::size_t reads_ = 0;
   std::vector<std::size_t> laterParts_;
-  // Earlier list: the first findings of the reads and of the repeated
-  // codes, each in line order, and how many more of each there were.
-  std::vector<Finding> held_;
-  std::size_t heldBeyond_ = 0;
-  std::vector<Finding> repeated_;
-  std::size_t repeatedBeyond_ = 0;
+  // Where the findings go, held until finish() for the earlier list.
+  FindingOrder order_;
 
   // The lines with findings so far; for the earlier list also which lines
   // have findings of their reads, so that a repeated code counts only a
   // line that has none.
   std::size_t linesWithFindings_ = 0;
   std::vector<bool> linesWithReadFindings_;
-  std::size_t written_ = 0;
-  std::size_t notWritten_ = 0;
   bool finished_ = false;
 };
 

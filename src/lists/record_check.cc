@@ -68,11 +68,13 @@ void RecordCheck::onRecord(std::string_view record, std::size_t line, std::uint8
   if (findings == 0) return;
   ++linesWithFindings_;
   if (list_ == ListCheck::List::kEarlier) slotsWithFindings_.push_back(slot);
-  if (findings & kUnclosedQuote) add(line, "a quote is not closed: the rest of the list is read as part of this line");
+  if (findings & kUnclosedQuote) {
+    order_.add(line, "a quote is not closed: the rest of the list is read as part of this line");
+  }
   if (findings & kFewerFields) {
     char unused[kLineTextRoom];
     const std::size_t fields = readDelimitedLine(record, layout_, unused).fields;
-    add(line, countOf(fields, " field", " fields") + " where the header has " + std::to_string(layout_.columns) +
+    order_.add(line, countOf(fields, " field", " fields") + " where the header has " + std::to_string(layout_.columns) +
                   ": the missing ones read as empty");
   }
   if (findings & (kUnreadablePrice | kMisplacedSeparator)) {
@@ -81,72 +83,39 @@ void RecordCheck::onRecord(std::string_view record, std::size_t line, std::uint8
     while (!price.empty() && (price.front() == ' ' || price.front() == '\t')) price.remove_prefix(1);
     while (!price.empty() && (price.back() == ' ' || price.back() == '\t')) price.remove_suffix(1);
     if (findings & kUnreadablePrice) {
-      add(line, "price " + quoted(price) + " is not a number: read as nan");
+      order_.add(line, "price " + quoted(price) + " is not a number: read as nan");
     } else {
       const std::string separator = misplacedSeparator(price, layout_.decimalMark);
       const bool otherMark = separator.size() == 1 && separator[0] == (layout_.decimalMark == '.' ? ',' : '.');
-      add(line, "price " + quoted(price) + " is read as nan: its " + quoted(separator) +
-                    " is not between groups of three digits" +
-                    (otherMark ? std::string(" (the decimal mark of this list is ") + quoted({&layout_.decimalMark, 1}) +
-                                     ")"
-                               : std::string()));
+      const std::string mark =
+          otherMark ? " (the decimal mark of this list is " + quoted({&layout_.decimalMark, 1}) + ")" : "";
+      order_.add(line, "price " + quoted(price) + " is read as nan: its " + quoted(separator) +
+                           " is not between groups of three digits" + mark);
     }
   }
 }
 
 std::size_t RecordCheck::lineOfSlot(std::size_t slot) const {
-  const auto step = std::upper_bound(lineSteps_.begin(), lineSteps_.end(), std::pair(slot, static_cast<std::size_t>(-1)));
+  const auto step =
+      std::upper_bound(lineSteps_.begin(), lineSteps_.end(), std::pair(slot, static_cast<std::size_t>(-1)));
   return slot + (step == lineSteps_.begin() ? 0 : std::prev(step)->second);
-}
-
-void RecordCheck::add(std::size_t line, std::string text) {
-  if (list_ == ListCheck::List::kLater) {
-    deliver(line, text);
-  } else if (held_.size() < ListCheck::kMaxFindings) {
-    held_.push_back({line, std::move(text)});
-  } else {
-    ++heldBeyond_;
-  }
-}
-
-void RecordCheck::deliver(std::size_t line, std::string_view text) {
-  if (written_ < ListCheck::kMaxFindings) {
-    sink_.finding(line, text);
-    ++written_;
-  } else {
-    ++notWritten_;
-  }
 }
 
 void RecordCheck::addRepeatedCodes(std::span<const CodeIndex::RepeatedCode> repeats, const ShareTable& table) {
   for (const CodeIndex::RepeatedCode& repeat : repeats) {
     if (!std::binary_search(slotsWithFindings_.begin(), slotsWithFindings_.end(), repeat.slot)) ++linesWithFindings_;
-    if (repeated_.size() == ListCheck::kMaxFindings) {
-      ++repeatedBeyond_;
-      continue;
-    }
+    if (!order_.keepsRepeat()) continue;
     const std::string first = std::to_string(lineOfSlot(repeat.firstSlot));
-    repeated_.push_back({lineOfSlot(repeat.slot), "code " + codeText(table.indexedCode(repeat.slot)) +
-                                                      " is also on line " + first + "; only line " + first +
-                                                      " is matched"});
+    order_.addRepeat(lineOfSlot(repeat.slot), "code " + codeText(table.indexedCode(repeat.slot)) +
+                                                  " is also on line " + first + "; only line " + first +
+                                                  " is matched");
   }
 }
 
 void RecordCheck::finish() {
   if (finished_) return;
   finished_ = true;
-  // Both are in line order; a line's repeated code comes after its other
-  // findings.
-  std::size_t next = 0;
-  for (const Finding& finding : held_) {
-    for (; next < repeated_.size() && repeated_[next].line < finding.line; ++next) {
-      deliver(repeated_[next].line, repeated_[next].text);
-    }
-    deliver(finding.line, finding.text);
-  }
-  for (; next < repeated_.size(); ++next) deliver(repeated_[next].line, repeated_[next].text);
-  notWritten_ += heldBeyond_ + repeatedBeyond_;
-  if (notWritten_ > 0) sink_.moreFindings(notWritten_);
+  order_.finish();
 }
 
 }  // namespace tollvane

@@ -3,7 +3,7 @@
 // not stand between groups of three digits, a quote left open, and the
 // repeated codes of the earlier list. Like ListCheck it is told of the
 // lines in order, holds the earlier list's findings until finish(), writes
-// at most ListCheck::kMaxFindings and counts the lines with findings.
+// at most FindingOrder::kMaxFindings and counts the lines with findings.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +23,7 @@ namespace tollvane {
 
 class RecordCheck {
  public:
-  RecordCheck(ListCheck::List list, FindingSink& sink) : list_(list), sink_(sink) {}
+  RecordCheck(ListCheck::List list, FindingSink& sink) : list_(list), order_(list == ListCheck::List::kEarlier, sink) {}
   // Finishes, unless finish() was called; a finding that gets no memory
   // then is dropped.
   ~RecordCheck();
@@ -48,34 +48,19 @@ class RecordCheck {
   std::size_t linesWithFindings() const { return linesWithFindings_; }
 
  private:
-  struct Finding {
-    std::size_t line;
-    std::string text;
-  };
-  // Writes a finding, or holds it for the earlier list, or counts it.
-  void add(std::size_t line, std::string text);
-  void deliver(std::size_t line, std::string_view text);
   // The line that the data line of slot `slot` begins on.
   std::size_t lineOfSlot(std::size_t slot) const;
 
   ListCheck::List list_;
-  FindingSink& sink_;
+  FindingOrder order_;
   DelimitedLayout layout_;
   // The data lines so far, and where the line of a slot stops being the
   // line of the slot before plus one: (slot, line - slot) from that slot on.
   std::size_t records_ = 0;
   std::vector<std::pair<std::size_t, std::size_t>> lineSteps_;
-  // Earlier list: the slots with findings of their own, and the findings
-  // held until finish(), those of the lines and of the repeated codes, each
-  // in line order, and how many more of each there were.
+  // Earlier list: the slots with findings of their own.
   std::vector<std::size_t> slotsWithFindings_;
-  std::vector<Finding> held_;
-  std::size_t heldBeyond_ = 0;
-  std::vector<Finding> repeated_;
-  std::size_t repeatedBeyond_ = 0;
   std::size_t linesWithFindings_ = 0;
-  std::size_t written_ = 0;
-  std::size_t notWritten_ = 0;
   bool finished_ = false;
 };
 

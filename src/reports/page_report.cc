@@ -816,7 +816,8 @@ void PageReport::writeRankPicture(const ComparisonSummary& summary) {
       "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"end\">1</text>"
       "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"start\" transform=\"rotate(-90 %u %u)\">%s</text>"
       "<text class=\"tick\" x=\"%u\" y=\"%u\" text-anchor=\"middle\" transform=\"rotate(-90 %u %u)\">rank now</text>\n"
-      "</svg>\n">(kLeft, kTop, kLeft + side, kTop + side, kLeft + side - 8, kTop + 20, kLeft + 8, kTop + side - 10, kLeft, kTop + side + 16, kLeft + side, kTop + side + 16,
+      "</svg>\n">(kLeft, kTop, kLeft + side, kTop + side, kLeft + side - 8, kTop + 20, kLeft + 8, kTop + side - 10,
+                  kLeft, kTop + side + 16, kLeft + side, kTop + side + 16,
                   CheckedText{last}, kLeft + side / 2, kTop + side + 32, kLeft - 6, kTop + 12, kLeft - 6,
                   kTop + side, kLeft - 6, kTop + side, CheckedText{last}, kLeft - 18, kTop + side / 2, kLeft - 18,
                   kTop + side / 2);

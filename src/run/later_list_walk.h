@@ -62,8 +62,9 @@ class LaterListWalk final : BlockPipeline::Stage {
  public:
   // Walks in blocks of `blockLines` lines (at least 1) on the workers of
   // `pipeline`, over a delimited list read by `*layout`, or a fixed-column
-  // one without it (whose prices have a decimal comma with `decimalComma`). `table` (whose matched slots the walk marks), `index`,
-  // `outputs` and `pipeline` must outlive the walk. Allocates the blocks;
+  // one without it (whose prices have a decimal comma with `decimalComma`).
+  // `table` (whose matched slots the walk marks), `index`, `outputs` and
+  // `pipeline` must outlive the walk. Allocates the blocks;
   // throws std::bad_alloc when there is no memory for them.
   LaterListWalk(ShareTable& table, const CodeIndex& index, WalkOutputs outputs, BlockPipeline& pipeline,
                 std::size_t blockLines, const DelimitedLayout* layout = nullptr, bool decimalComma = false);
