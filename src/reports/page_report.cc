@@ -521,8 +521,9 @@ void PageReport::writeRankLeader(const char* label, const SummaryLeader& leader,
     out_.print<"<dt>%s<dd>none\n">(label);
     return;
   }
-  out_.print<"<dt>%s<dd>%s: %s %u places, from %u to %u\n">(label, pageText(leader.shownName()).view(), arrow,
-                                                            leader.places, leader.earlierRank, leader.laterRank);
+  out_.print<"<dt>%s<dd>%s: %s %u %s, from %u to %u\n">(label, pageText(leader.shownName()).view(), arrow,
+                                                        leader.places, CheckedText{leader.places == 1 ? "place" : "places"},
+                                                        leader.earlierRank, leader.laterRank);
 }
 
 void PageReport::writeChangeLeader(const char* label, const SummaryLeader& leader) {
@@ -762,8 +763,11 @@ void PageReport::writeRankPicture(const ComparisonSummary& summary) {
   const RankGrid& moves = summary.ranks();
   std::string line = percentText(moves.rose(), matched) + " % rose, " + percentText(moves.fell(), matched) +
                      " % fell, " + percentText(moves.kept(), matched) + " % kept their rank";
-  if (summary.rise().found) line += "; the largest rise " + std::to_string(summary.rise().places) + " places";
-  if (summary.fall().found) line += ", the largest fall " + std::to_string(summary.fall().places) + " places";
+  const auto placesText = [](std::uint32_t places) {
+    return std::to_string(places) + (places == 1 ? " place" : " places");
+  };
+  if (summary.rise().found) line += "; the largest rise " + placesText(summary.rise().places);
+  if (summary.fall().found) line += ", the largest fall " + placesText(summary.fall().places);
   line += ".";
 
   // Whole units per cell, so that the cells meet without seams.

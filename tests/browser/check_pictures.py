@@ -182,10 +182,12 @@ def main(argv):
     fall = max((now - then for then, now in matched if then < now), default=None)
     n = len(matched)
     expected_line = f"{percent_text(rose, n)} % rose, {percent_text(fell, n)} % fell, {percent_text(kept, n)} % kept their rank"
+    def places(count):
+        return f"{count} place" if count == 1 else f"{count} places"
     if rise is not None:
-        expected_line += f"; the largest rise {rise} places"
+        expected_line += f"; the largest rise {places(rise)}"
     if fall is not None:
-        expected_line += f", the largest fall {fall} places"
+        expected_line += f", the largest fall {places(fall)}"
     cell_text = "one rank" if size == 1 else f"{size} ranks"
     expected_line += f". Each cell holds {cell_text} each way; the darker, the more shares."
     check(caption == expected_line, "the line under the rank picture", f"{caption!r} != {expected_line!r}")
