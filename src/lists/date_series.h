@@ -67,8 +67,12 @@ class DateSeries {
   Point point(std::size_t date, std::size_t row) const { return {ranks_[date][row], prices_[date][row]}; }
 
   // The row of the last list's line of rank `rank`: that of the first line
-  // with its code.
-  std::size_t rowOfLater(std::uint32_t rank) const { return lastIndex_->findCodeOf(last_, rank).slot; }
+  // with its code; 0 (no points) for a rank beyond the lines read.
+  std::size_t rowOfLater(std::uint32_t rank) const {
+    return rank == 0 || rank > lastCount_ ? 0 : lastIndex_->findCodeOf(last_, rank).slot;
+  }
+  // The number of lines of the last list as it was read.
+  std::size_t lastCount() const { return lastCount_; }
   // The row of the first list's dropped line in slot `slot`: that of the
   // first line with its code.
   std::size_t rowOfDropped(std::size_t slot) const {

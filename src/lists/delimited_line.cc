@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include "lists/line_scan.h"
 #include "platform/grouped_number.h"
@@ -110,9 +111,11 @@ std::optional<std::string_view> plainText(const FieldSpan& field, char delimiter
 
 // Writes the text of a field into `out`: UTF-8 as it is, or read as
 // Windows-1252 when it is not UTF-8; a NUL byte as U+FFFD; at most
-// kMaxFieldText bytes, cut at a character; surrounding blanks removed.
-// Returns the text and, through `used`, the bytes of `out` written.
-std::string_view convertedText(const FieldSpan& field, char* out, std::size_t& used) {
+// `limit` bytes (kMaxFieldText but for a price), cut at a character;
+// surrounding blanks removed. Returns the text and, through `used`, the bytes
+// of `out` written.
+std::string_view convertedText(const FieldSpan& field, char* out, std::size_t& used,
+                               std::size_t limit = kMaxFieldText) {
   const std::string_view raw(field.begin, static_cast<std::size_t>(field.end - field.begin));
   const bool utf8 = isUtf8(raw);
   std::size_t size = 0;
@@ -133,11 +136,11 @@ std::string_view convertedText(const FieldSpan& field, char* out, std::size_t& u
     // A character that would not fit ends the text; a continuation byte
     // goes with the character it belongs to.
     const bool continuation = utf8 && (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-    if (size + length > kMaxFieldText && !continuation) {
+    if (size + length > limit && !continuation) {
       full = true;
       return;
     }
-    if (size + length > kMaxFieldText) {
+    if (size + length > limit) {
       // The rest of a character cut: drop what of it was written.
       while (size > 0 && (static_cast<unsigned char>(out[size - 1]) & 0xC0) == 0x80) --size;
       if (size > 0) --size;
@@ -222,9 +225,17 @@ DelimitedLine readDelimitedLine(std::string_view record, const DelimitedLayout& 
     if (column == layout.codeColumn) line.code = fieldText(field, layout.delimiter, texts, line.textBytes);
     if (column == layout.nameColumn) line.name = fieldText(field, layout.delimiter, texts, line.textBytes);
     if (column == layout.priceColumn) {
-      char text[kMaxFieldText];
-      std::size_t unused = 0;
-      const std::string_view price = fieldText(field, layout.delimiter, text, unused);
+      // A price is scanned whole, however long: cut, a text that is no
+      // number could read as one.
+      std::string converted;
+      std::optional<std::string_view> plain = plainText(field, layout.delimiter);
+      if (!plain) {
+        const auto raw = static_cast<std::size_t>(field.end - field.begin);
+        converted.resize(kMaxUtf8PerSingleByte * raw + 8);
+        std::size_t unused = 0;
+        plain = convertedText(field, converted.data(), unused, converted.size());
+      }
+      const std::string_view price = *plain;
       if (!price.empty()) {
         switch (scanGroupedPrice(price, layout.decimalMark, line.price)) {
           case GroupedScan::kNumber:

@@ -1,6 +1,7 @@
 // Reading the earlier quote list into the share table.
 #include "run/earlier_list_read.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -115,9 +116,10 @@ class EarlierRecords final : public BlockPipeline::Stage {
     Block& block = *blocks_[slot];
     const std::size_t count = block.records.size();
     // Room for the texts of every line that are not views of its record:
-    // none is longer than three times its bytes, and the last needs the
-    // room of a whole line to be read.
-    block.texts.resize(kMaxUtf8PerSingleByte * block.records.bytes() + kLineTextRoom);
+    // none is longer than three times its bytes or than the room of a
+    // line, and the last needs the room of a whole line to be read.
+    block.texts.resize(std::min(kMaxUtf8PerSingleByte * block.records.bytes(), count * kLineTextRoom) +
+                       kLineTextRoom);
     block.lines.resize(count);
     std::size_t used = 0;
     for (std::size_t i = 0; i < count; ++i) {

@@ -119,6 +119,7 @@ ReadStatus LaterListWalk::walkBlocks(Fill fill) {
     pass.handOn();
   }
   pass.finish();
+  lines_ = rank;
   return status;
 }
 
@@ -138,9 +139,10 @@ void LaterListWalk::make(std::size_t slot) {
 void LaterListWalk::readRecords(Block& block) const {
   const std::size_t count = block.records.size();
   // Room for the texts of every line that are not views of its record:
-  // none is longer than three times its bytes, and the last needs the room
-  // of a whole line to be read.
-  block.texts.resize(kMaxUtf8PerSingleByte * block.records.bytes() + kLineTextRoom);
+  // none is longer than three times its bytes or than the room of a line,
+  // and the last needs the room of a whole line to be read.
+  block.texts.resize(std::min(kMaxUtf8PerSingleByte * block.records.bytes(), count * kLineTextRoom) +
+                     kLineTextRoom);
   block.fullTexts.resize(count);
   block.findings.resize(count);
   char* texts = block.texts.data();

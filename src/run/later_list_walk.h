@@ -83,6 +83,8 @@ class LaterListWalk final : BlockPipeline::Stage {
 
   // The movers of every matched line, once the walk is over.
   const TopMovers& movers() const { return movers_; }
+  // The lines walked so far.
+  std::uint32_t lines() const { return lines_; }
 
  private:
   struct Block;
@@ -126,6 +128,7 @@ class LaterListWalk final : BlockPipeline::Stage {
   std::size_t blockLines_;
   bool decimalComma_;
   TopMovers movers_;
+  std::uint32_t lines_ = 0;
   std::vector<std::unique_ptr<Block>> blocks_;
   std::array<Writeback, 4> writebacks_;
 };

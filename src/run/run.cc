@@ -320,7 +320,9 @@ int compareLists(std::span<const char* const> paths, std::span<const std::int32_
     LaterListWalk walk(table, *index, walkOutputs, pipeline, walkBlockLines, laterRecords ? &laterLayout : nullptr,
                        options.decimalComma);
     const ReadStatus walked = laterRecords ? walk.walk(*laterRecords) : walk.walk(*laterList);
-    if (walked == ReadStatus::kError) {
+    // A series read the later list once before; a list that changed since
+    // cannot be read as one.
+    if (walked == ReadStatus::kError || (series && walk.lines() != series->lastCount())) {
       console.print<"Error: cannot read file %s\n">(laterPath);
       return kFailure;
     }

@@ -199,6 +199,11 @@ TEST(DelimitedLine, ReadsPricesByTheDecimalMarkOfItsList) {
       {"a blank price", kComma, "A,B,  ", "A", "B", kNan, 0, 3},
       {"an empty quoted price", kComma, "A,B,\"\"", "A", "B", kNan, 0, 3},
       {"a price that is no number", kComma, "A,B,x", "A", "B", kNan, kUnreadablePrice, 3},
+      // A price is scanned whole, however long, not cut as a name is.
+      {"a price with text far behind it", kComma, "A,B,2.5" + std::string(1100, ' ') + "abc", "A", "B", kNan,
+       kUnreadablePrice, 3},
+      {"a long quoted price with text far behind it", kComma, "A,B,\"2.5" + std::string(1100, ' ') + "x\"\"\"", "A",
+       "B", kNan, kUnreadablePrice, 3},
       {"n/a", kSemicolon, "A;B;n/a", "A", "B", kNan, kUnreadablePrice, 3},
       {"a unit behind the price", kComma, "A,B,12.5 EUR", "A", "B", kNan, kUnreadablePrice, 3},
       {"the price column first", "Price;Name;Code", "1,5;B;A", "A", "B", 1.5, 0, 3},
