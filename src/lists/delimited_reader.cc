@@ -102,6 +102,12 @@ ReadStatus DelimitedReader::appendLine(std::string& bytes, bool& crLf) {
   }
 }
 
+// The outer loop takes records until one is not blank; the inner one takes
+// the lines of a record: one line, and while the record's quotes stay open
+// the next line behind the line end, until they close or the list ends.
+// Only a line that holds a quote, or that an open quote goes on into, has
+// its quotes followed; the header's every quote opens or closes, as its
+// delimiter is not known yet.
 ReadStatus DelimitedReader::readRecord(std::string& bytes, std::size_t& line) {
   const std::size_t start = bytes.size();
   for (;;) {

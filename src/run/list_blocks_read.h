@@ -3,6 +3,7 @@
 // a series) before anything is written.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -19,18 +20,38 @@ struct ListBlocksResult {
   std::size_t count;
 };
 
-// Reads a list to its end in the blocks of `blocks`, a stage of the pipeline
-// that also has: `Reader`, the reader of its form; grow(count), which adds
-// blocks up to `count`; size(); fill(slot, reader), which reads the next
-// block; filled(slot), called on the reading thread after each fill; reads(slot);
-// setFirstSlot(slot, first), the number of the block's first read;
-// needsRoom(count) and makeRoom(count), which make room for `count` reads
-// while no block is being made. A list of one block is read and made on the
-// calling thread; for a longer one the pipeline that `pipeline` gives is
-// asked for, once (without `pipeline`, one of a single worker). A read that
-// fails ends it at once; its block is committed without being made.
-// Reads a list of either form in the blocks of `blocks`.
+// The blocks of a pass that reads a whole list: a stage of the pipeline
+// (make() scans a block's reads on any worker, commit() tells the check of
+// them in list order) that the reading thread fills one after another.
 template <typename Blocks>
+concept ListBlocks = std::derived_from<Blocks, BlockPipeline::Stage> &&
+                     requires(Blocks blocks, const Blocks held, typename Blocks::Reader& reader, std::size_t n) {
+  // Adds blocks up to `n`, fewer where memory runs short; how many there are.
+  blocks.grow(n);
+  { held.size() } -> std::same_as<std::size_t>;
+  // Reads the next block into slot `n`: its status is that of its last
+  // read. filled(n) follows on the reading thread, before the block is
+  // handed on (a later list's blocks note there the line their first read
+  // is scanned over).
+  { blocks.fill(n, reader) } -> std::same_as<ReadStatus>;
+  blocks.filled(n);
+  // The reads of the block in slot `n`, and the number of its first read.
+  { held.reads(n) } -> std::same_as<std::size_t>;
+  blocks.setFirstSlot(n, n);
+  // Whether `n` reads need more room than there is, and making it; the
+  // room may move, so it is made only while no block is being made.
+  { held.needsRoom(n) } -> std::same_as<bool>;
+  blocks.makeRoom(n);
+};
+
+// Reads a list to its end in the blocks of `blocks`. The room for the reads
+// of the first block is made before it is made. A list of one block is read
+// and made on the calling thread; for a longer one the pipeline that
+// `pipeline` gives is asked for, once (without `pipeline`, one of a single
+// worker). A read that fails ends it at once; its block is committed
+// without being made, so that the check hears of the reads before the one
+// that failed.
+template <ListBlocks Blocks>
 ListBlocksResult readInBlocks(typename Blocks::Reader& list, Blocks& blocks,
                               const std::function<BlockPipeline&()>& pipeline) {
   ReadStatus status = blocks.fill(0, list);
